@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/core/CException.h"
+
+// Memory ran out.
+class CMemoryException : public CException
+{
+    DECLARE_DYNAMIC(CMemoryException)
+public:
+    CMemoryException();
+
+    // "Memory Error".
+    BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr) override;
+};
