@@ -1,0 +1,65 @@
+#pragma once
+#include "foundation/KxString.h"
+
+// A double value with the library's number texts: short labels with engineering
+// prefixes (P, T, G, M, K, m, u, n, p) for axes, tables and meters, and a
+// compact general form. Every text is produced without the process locale.
+class KxDouble
+{
+public:
+    static const char* const szClass;
+    static const double MIN_VALUE; // the smallest normal positive double
+    static const double MAX_VALUE;
+    static const double NaN;
+    static const double NEGATIVE_INFINITY;
+    static const double POSITIVE_INFINITY;
+
+    KxDouble(double value = 0.0) : value(value) {}
+    // Decimal conversion of the text; a text without a number gives 0.0.
+    KxDouble(const char* text);
+    KxDouble(const KxDouble& other) = default;
+    KxDouble& operator=(const KxDouble& other) = default;
+    KxDouble& operator=(double newValue)
+    {
+        value = newValue;
+        return *this;
+    }
+    virtual ~KxDouble() = default;
+
+    virtual KxString toString() const;
+    // True unless one value is less than or greater than the other (so a NaN
+    // on either side compares equal).
+    virtual bool equals(const KxDouble& other) const;
+
+    double doubleValue() const { return value; }
+    operator double() const { return value; }
+    // Rounds half up by adding 0.5 and truncating toward zero.
+    explicit operator int() const;
+
+    // The sum when both values are finite, otherwise NaN.
+    KxDouble add(const KxDouble& other) const;
+    KxDouble operator+(const KxDouble& other) const { return add(other); }
+    KxDouble operator+(double other) const { return add(KxDouble(other)); }
+
+    static bool isNaN(const double& v);
+    static bool isInfinite(const double& v);
+    static bool isFinite(const double& v);
+    static KxDouble valueOf(const char* text);
+    // Locale-free decimal conversion with the rules of the standard strtod:
+    // leading blanks, optional sign, decimal or hexadecimal digits, "inf" and
+    // "nan". Stores in used (when given) the number of characters taken.
+    static double parse(const char* text, unsigned* used = nullptr);
+
+    // "%#.12g" with trailing zeros dropped down to one decimal; "NaN", "+INF".
+    static KxString toString(const double& v);
+    // Adaptive precision: decimals + 1 when a prefix is used.
+    static KxString toLabel(double v, int decimals);
+    // Prefix chosen by the larger magnitude of lo and hi.
+    static KxString toLabel(double v, int decimals, double lo, double hi);
+    // As toLabel with the given decimals in every case.
+    static KxString toLabelFixed(double v, int decimals);
+    static KxString toLabelFixed(double v, int decimals, double lo, double hi);
+
+private:
+    double value;
+};

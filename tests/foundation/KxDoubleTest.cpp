@@ -1,0 +1,149 @@
+#include "foundation/KxDouble.h"
+
+#include <gtest/gtest.h>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct LabelCase
+{
+    double value;
+    int decimals;
+    const char* adaptive; // toLabel
+    const char* fixed;    // toLabelFixed
+};
+
+const LabelCase kLabelCases[] = {
+    {1234.5, 2, "1.234K", "1.23K"},
+    {0.0005, 1, "0.50m", "0.5m"},
+    {0.0, 3, "0.000", "0.000"},
+    {1000.0, 1, "1.00K", "1.0K"},      // exactly 1000 takes K
+    {999.9, 1, "999.9", "999.9"},
+    {0.001, 2, "1.000m", "1.00m"},     // exactly 0.001 takes m
+    {1e-6, 1, "0.00m", "0.0m"},        // exactly 1e-6 takes m
+    {1e15, 0, "1.0P", "1P"},
+    {2.5e12, 1, "2.50T", "2.5T"},
+    {-2.5e6, 1, "-2.50M", "-2.5M"},
+    {7.25e9, 1, "7.25G", "7.2G"},
+    {5e-9, 1, "0.01u", "0.0u"},
+    {3.3e-10, 1, "0.33n", "0.3n"},
+    {5e-13, 1, "0.50p", "0.5p"},
+    {1e-16, 1, "0.0", "0.0"},          // below 1e-15: plain
+    {-1e-16, 2, "-0.00", "-0.00"},
+};
+
+TEST(KxDoubleLabel, AdaptiveAndFixedTable)
+{
+    for (const LabelCase& c : kLabelCases) {
+        SCOPED_TRACE(c.adaptive);
+        EXPECT_STREQ(KxDouble::toLabel(c.value, c.decimals).c_str(), c.adaptive);
+        EXPECT_STREQ(KxDouble::toLabelFixed(c.value, c.decimals).c_str(), c.fixed);
+    }
+}
+
+TEST(KxDoubleLabel, NonFiniteGivesOneBlank)
+{
+    for (double v : {KxDouble::NaN, KxDouble::POSITIVE_INFINITY, KxDouble::NEGATIVE_INFINITY}) {
+        EXPECT_STREQ(KxDouble::toLabel(v, 3).c_str(), " ");
+        EXPECT_STREQ(KxDouble::toLabelFixed(v, 3).c_str(), " ");
+        EXPECT_STREQ(KxDouble::toLabel(v, 1, 0.0, 10.0).c_str(), " ");
+    }
+}
+
+struct RangeCase
+{
+    double value, lo, hi;
+    int decimals;
+    const char* adaptive;
+    const char* fixed;
+};
+
+const RangeCase kRangeCases[] = {
+    {250.0, 0.0, 5000.0, 1, "0.25K", "0.2K"},
+    {0.0, 0.0, 5000.0, 1, "0.00 ", "0.0 "},       // zero drops the prefix
+    {250.0, 0.0, 500.0, 1, "250.0 ", "250.0 "},    // no prefix: trailing blank
+    {250.0, -5e6, 10.0, 0, "0.0M", "0M"},         // magnitude of lo counts
+    {0.002, 0.0, 0.005, 1, "2.00m", "2.0m"},
+    {4e-10, 0.0, 1e-9, 2, "0.400u", "0.40u"},
+    {250.0, 0.0, KxDouble::POSITIVE_INFINITY, 1, "250.0 ", "250.0 "},
+    {1e-13, 0.0, 1e-13, 1, "0.10p", "0.1p"},
+};
+
+TEST(KxDoubleLabel, PrefixChosenByRange)
+{
+    for (const RangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.adaptive);
+        EXPECT_STREQ(KxDouble::toLabel(c.value, c.decimals, c.lo, c.hi).c_str(), c.adaptive);
+        EXPECT_STREQ(KxDouble::toLabelFixed(c.value, c.decimals, c.lo, c.hi).c_str(), c.fixed);
+    }
+}
+
+TEST(KxDoubleLabel, HugePrecisionIsBounded)
+{
+    const KxString text = KxDouble::toLabel(1.5, 1 << 30);
+    EXPECT_GT(text.length(), 1000u);
+    EXPECT_LT(text.length(), 10000u);
+    EXPECT_TRUE(std::string(text.c_str()).starts_with("1.5000"));
+}
+
+TEST(KxDoubleText, ToString)
+{
+    const std::pair<double, const char*> cases[] = {
+        {2.0, "2.0"},
+        {1.5e20, "1.5e+20"},
+        {0.1, "0.1"},
+        {0.0, "0.0"},
+        {-3.25, "-3.25"},
+        {123456.789, "123456.789"},
+        {1e-5, "1.0e-05"},
+        {1.0 / 3.0, "0.333333333333"},
+        {KxDouble::NaN, "NaN"},
+        {KxDouble::POSITIVE_INFINITY, "+INF"},
+        {KxDouble::NEGATIVE_INFINITY, "+INF"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_STREQ(KxDouble::toString(value).c_str(), text);
+    EXPECT_STREQ(KxDouble(2.5).toString().c_str(), "2.5");
+}
+
+TEST(KxDoubleText, IgnoresProcessLocale)
+{
+    // A desktop locale with a decimal comma must not change any text.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    EXPECT_STREQ(KxDouble::toLabel(1234.5, 2).c_str(), "1.234K");
+    EXPECT_STREQ(KxDouble::toString(0.5).c_str(), "0.5");
+    EXPECT_DOUBLE_EQ(KxDouble::parse("2.5"), 2.5);
+    std::setlocale(LC_ALL, saved.c_str());
+    if (!german)
+        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+}
+
+TEST(KxDoubleValue, ParseAndArithmetic)
+{
+    EXPECT_DOUBLE_EQ(KxDouble("  -12.5e1xyz").doubleValue(), -125.0);
+    EXPECT_EQ(KxDouble("abc").doubleValue(), 0.0);
+    EXPECT_EQ(KxDouble(static_cast<const char*>(nullptr)).doubleValue(), 0.0);
+    unsigned used = 0;
+    EXPECT_DOUBLE_EQ(KxDouble::parse("3.5 rest", &used), 3.5);
+    EXPECT_EQ(used, 3u);
+
+    EXPECT_EQ(int(KxDouble(2.5)), 3);
+    EXPECT_EQ(int(KxDouble(-2.5)), -2); // truncation toward zero after adding 0.5
+    EXPECT_EQ(int(KxDouble(1e300)), 2147483647);
+    EXPECT_EQ(int(KxDouble(KxDouble::NaN)), 0);
+
+    EXPECT_DOUBLE_EQ(KxDouble(1.0).add(2.0).doubleValue(), 3.0);
+    EXPECT_TRUE(std::isnan((KxDouble(1.0) + KxDouble::POSITIVE_INFINITY).doubleValue()));
+    EXPECT_TRUE(KxDouble(KxDouble::NaN).equals(KxDouble(1.0)));
+    EXPECT_TRUE(KxDouble(1.0).equals(KxDouble(1.0)));
+    EXPECT_FALSE(KxDouble(1.0).equals(KxDouble(2.0)));
+    EXPECT_EQ(KxDouble::MIN_VALUE, 2.2250738585072014e-308);
+    EXPECT_TRUE(KxDouble::isInfinite(KxDouble::NEGATIVE_INFINITY));
+    EXPECT_FALSE(KxDouble::isInfinite(KxDouble::NaN));
+    EXPECT_FALSE(KxDouble::isFinite(KxDouble::NaN));
+}
+
+} // namespace
