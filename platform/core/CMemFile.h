@@ -30,6 +30,7 @@ public:
     std::vector<BYTE> Detach();
 
 private:
+    void grow(ULONGLONG newLength); // resize; CFileException* when memory runs out
     std::vector<BYTE> m_bytes;
     ULONGLONG m_nPosition = 0;
 };

@@ -25,7 +25,7 @@ public:
     constexpr CSize Size() const { return CSize(Width(), Height()); }
     constexpr CPoint TopLeft() const { return CPoint(left, top); }
     constexpr CPoint BottomRight() const { return CPoint(right, bottom); }
-    // Midpoint, rounded towards minus infinity.
+    // Midpoint, halves rounded towards zero.
     CPoint CenterPoint() const;
 
     constexpr BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
