@@ -10,8 +10,9 @@
 namespace {
 
 const char* const memoryError = "Memory Error";
-// Requests above this are refused before asking the allocator.
-constexpr std::uint64_t largestBlockBytes = std::uint64_t(1) << 40;
+// Blocks above 4 GiB are refused before asking the allocator, so an absurd size
+// (from a corrupt count, say) fails the same way everywhere.
+constexpr std::uint64_t largestBlockBytes = std::uint64_t(1) << 32;
 
 } // namespace
 
