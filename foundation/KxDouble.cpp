@@ -151,10 +151,12 @@ bool KxDouble::equals(const KxDouble& other) const
 KxDouble::operator int() const
 {
     const double rounded = value + 0.5;
+    if (std::isnan(rounded))
+        return 0;
     if (!(rounded > double(std::numeric_limits<int>::min()) - 1.0))
         return std::numeric_limits<int>::min();
     if (!(rounded < double(std::numeric_limits<int>::max()) + 1.0))
-        return std::isnan(rounded) ? 0 : std::numeric_limits<int>::max();
+        return std::numeric_limits<int>::max();
     return int(rounded);
 }
 

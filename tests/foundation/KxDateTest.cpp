@@ -78,7 +78,12 @@ TEST_F(KxDateTest, InvalidDates)
             e->Delete();
         }
     }
-    EXPECT_THROW((void)KxDate(-1).ceil(2), KxException*);
+    try {
+        (void)KxDate(-1).ceil(2);
+        ADD_FAILURE() << "ceil of an invalid date did not throw";
+    } catch (KxException* e) {
+        e->Delete();
+    }
 }
 
 TEST_F(KxDateTest, FieldsAndAdd)
