@@ -152,6 +152,8 @@ void CArchive::Abort()
 void CArchive::Write(const void* buffer, UINT count)
 {
     requireStoring();
+    if (count == 0)
+        return;
     const auto* bytes = static_cast<const BYTE*>(buffer);
     if (count > m_buffer.size() - m_nBufferUsed) {
         Flush();
@@ -485,15 +487,20 @@ void CArchive::SerializeClass(const CRuntimeClass* runtimeClass)
 
 CObject* CArchive::ReadObject(const CRuntimeClass* expected)
 {
-    return readObject(expected, false);
+    return readObject(expected, Link::any);
 }
 
 CObject* CArchive::ReadOwnedObject(const CRuntimeClass* expected)
 {
-    return readObject(expected, true);
+    return readObject(expected, Link::owned);
 }
 
-CObject* CArchive::readObject(const CRuntimeClass* expected, bool owned)
+CObject* CArchive::ReadLinkedObject(const CRuntimeClass* expected)
+{
+    return readObject(expected, Link::linked);
+}
+
+CObject* CArchive::readObject(const CRuntimeClass* expected, Link link)
 {
     requireLoading();
     const ULONGLONG start = GetPosition();
@@ -504,7 +511,7 @@ CObject* CArchive::readObject(const CRuntimeClass* expected, bool owned)
         if (reference.objectIndex == 0)
             return nullptr;
         CString detail;
-        if (owned) {
+        if (link == Link::owned) {
             detail.Format("object %u already has an owner", unsigned(reference.objectIndex));
             fail(CArchiveException::badIndex, detail, start);
         }
@@ -518,6 +525,10 @@ CObject* CArchive::readObject(const CRuntimeClass* expected, bool owned)
         return object;
     }
     CRuntimeClass* runtimeClass = checkedClass(reference, expected, start);
+    if (link == Link::linked)
+        fail(CArchiveException::badIndex,
+             "new object of class " + quoted(runtimeClass->m_lpszClassName) + " where a link was expected",
+             start);
     CObject* object = runtimeClass->CreateObject();
     if (!object)
         fail(CArchiveException::badClass,

@@ -125,6 +125,10 @@ public:
     // As ReadObject, but a back-reference is refused (badIndex): for owning
     // links, so that no object can end up with two owners or own itself.
     CObject* ReadOwnedObject(const CRuntimeClass* expected);
+    // As ReadObject, but only null or a back-reference is accepted (badIndex
+    // otherwise): for non-owning links, so that a link never brings in an
+    // object nobody owns. The writer must store the target before the link.
+    CObject* ReadLinkedObject(const CRuntimeClass* expected);
     CArchive& operator<<(const CObject* object)
     {
         WriteObject(object);
@@ -211,7 +215,8 @@ private:
     Reference readReference();
     CRuntimeClass* checkedClass(const Reference& reference, const CRuntimeClass* expected,
                                 ULONGLONG offset);
-    CObject* readObject(const CRuntimeClass* expected, bool owned);
+    enum class Link { any, owned, linked };
+    CObject* readObject(const CRuntimeClass* expected, Link link);
     void requireBytes(ULONGLONG needed, const char* what, ULONGLONG offset);
 
     CFile* m_pFile;
