@@ -1,0 +1,146 @@
+#include "platform/ui/CWndTimers.h"
+
+#include "platform/core/PlatformClock.h"
+#include "platform/ui/CWndHost.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct Entry
+{
+    CWnd* window;
+    UINT_PTR id;
+    UINT period;
+    DWORD due;
+    TIMERPROC callback;
+};
+
+std::vector<Entry>& entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+std::vector<Entry>::iterator find(const CWnd* window, UINT_PTR id)
+{
+    auto& list = entries();
+    return std::find_if(list.begin(), list.end(),
+                        [&](const Entry& e) { return e.window == window && e.id == id; });
+}
+
+// Signed distance from now to the due time, so a wrapped tick count still works.
+int msUntil(DWORD due, DWORD now)
+{
+    return int(std::int32_t(due - now));
+}
+
+void schedule();
+
+QTimer* driver()
+{
+    static QPointer<QTimer> timer;
+    if (!timer && QCoreApplication::instance()) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            CWndTimers::FireDue();
+            schedule();
+        });
+    }
+    return timer;
+}
+
+// Only the real clock drives timers from the event loop; a fixed clock is moved
+// by the test, which then calls FireDue.
+void schedule()
+{
+    QTimer* timer = driver();
+    if (!timer)
+        return;
+    if (entries().empty() || PlatformClock::isFixed()) {
+        timer->stop();
+        return;
+    }
+    DWORD now = GetTickCount();
+    int wait = INT_MAX;
+    for (const Entry& e : entries())
+        wait = std::min(wait, std::max(0, msUntil(e.due, now)));
+    timer->start(wait);
+}
+
+} // namespace
+
+UINT_PTR CWndTimers::Set(CWnd* window, UINT_PTR id, UINT periodMs, TIMERPROC callback)
+{
+    if (!window || id == 0)
+        return 0;
+    UINT period = std::max(periodMs, kMinimumPeriod);
+    DWORD due = GetTickCount() + period;
+    auto it = find(window, id);
+    if (it != entries().end())
+        *it = Entry{window, id, period, due, callback};
+    else
+        entries().push_back(Entry{window, id, period, due, callback});
+    schedule();
+    return id;
+}
+
+bool CWndTimers::Kill(CWnd* window, UINT_PTR id)
+{
+    auto it = find(window, id);
+    if (it == entries().end())
+        return false;
+    entries().erase(it);
+    schedule();
+    return true;
+}
+
+void CWndTimers::KillAll(CWnd* window)
+{
+    auto& list = entries();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Entry& e) { return e.window == window; }),
+               list.end());
+    schedule();
+}
+
+bool CWndTimers::IsSet(const CWnd* window, UINT_PTR id)
+{
+    return find(window, id) != entries().end();
+}
+
+int CWndTimers::Count()
+{
+    return int(entries().size());
+}
+
+int CWndTimers::FireDue()
+{
+    DWORD now = GetTickCount();
+    std::vector<std::pair<CWnd*, UINT_PTR>> due;
+    for (const Entry& e : entries())
+        if (msUntil(e.due, now) <= 0)
+            due.emplace_back(e.window, e.id);
+    int fired = 0;
+    for (auto [window, id] : due) {
+        // A handler may have killed or restarted timers meanwhile.
+        auto it = find(window, id);
+        if (it == entries().end() || msUntil(it->due, now) > 0)
+            continue;
+        it->due = now + it->period;
+        TIMERPROC callback = it->callback;
+        ++fired;
+        if (callback)
+            callback(CWndPlatform::handleOf(window), WM_TIMER, id, now);
+        else
+            CWndPlatform::deliver(window, WM_TIMER, id, 0, false);
+    }
+    return fired;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// System colours (COLOR_WINDOW, COLOR_BTNFACE, ...) with the classic values, so
+// that drawings look the same on every desktop and pixel tests are stable.
+#include "platform/ui/WinMessages.h"
+
+// 0x00BBGGRR; 0 for an index the system does not have.
+DWORD GetSysColor(int index);
