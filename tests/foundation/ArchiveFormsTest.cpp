@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,34 @@ TEST(ArchiveForms, KxBitSetIsTheWordAlone)
     loadInto(back, stored(flags));
     EXPECT_EQ(back, flags);
     EXPECT_NE(loadFailure(back, Bytes{1, 2}), -1);
+}
+
+TEST(ArchiveForms, EveryTruncatedStreamEndsWithAnArchiveException)
+{
+    KxStringArray names;
+    names.add("Ia");
+    names.add(std::string(260, 'i').c_str());
+    const KxString text("waveform");
+    const KxBitSet flags(0x1234);
+    using Make = std::unique_ptr<KxSerializable> (*)();
+    const struct
+    {
+        const char* what;
+        const KxSerializable& value;
+        Make make;
+    } cases[] = {
+        {"KxString", text, [] { return std::unique_ptr<KxSerializable>(new KxString); }},
+        {"KxStringArray", names, [] { return std::unique_ptr<KxSerializable>(new KxStringArray); }},
+        {"KxBitSet", flags, [] { return std::unique_ptr<KxSerializable>(new KxBitSet); }},
+    };
+    for (const auto& c : cases) {
+        const Bytes full = stored(c.value);
+        for (std::size_t n = 0; n < full.size(); ++n) {
+            SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(n));
+            EXPECT_NE(loadFailure(*c.make(), Bytes(full.begin(), full.begin() + long(n))), -1);
+        }
+        EXPECT_EQ(loadFailure(*c.make(), full), -1) << c.what;
+    }
 }
 
 } // namespace
