@@ -3,6 +3,7 @@
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,12 @@ bool inSet(const KxString& set, char c)
     return set.length() != 0 && std::memchr(set.c_str(), c, set.length()) != nullptr;
 }
 
+// Strings are made on worker threads too; the live count must not race.
+void countLive(int delta)
+{
+    std::atomic_ref<unsigned>(KxString::iCount).fetch_add(unsigned(delta), std::memory_order_relaxed);
+}
+
 bool isBlankByte(char c)
 {
     // Signed reading: space, control characters and every byte from 128 up.
@@ -71,7 +78,7 @@ bool isBlankByte(char c)
 
 KxString::KxString() : text(szEmpty), len(0), cap(0)
 {
-    ++iCount;
+    countLive(1);
 }
 
 KxString::KxString(const char* source) : KxString()
@@ -91,7 +98,7 @@ KxString::KxString(const KxString& other) : KxString()
 
 KxString::KxString(KxString&& other) noexcept : text(other.text), len(other.len), cap(other.cap)
 {
-    ++iCount;
+    countLive(1);
     other.text = szEmpty;
     other.len = 0;
     other.cap = 0;
@@ -121,7 +128,7 @@ KxString::~KxString()
 {
     if (ownsBuffer())
         std::free(text);
-    --iCount;
+    countLive(-1);
 }
 
 KxString& KxString::assign(const char* source)
