@@ -8,6 +8,20 @@
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
+namespace {
+// Tells a missing directory (a bad path) from a missing file.
+bool parentExists(const char* fileName)
+{
+    CString path(fileName);
+    int slash = path.ReverseFind('/');
+    if (slash < 0)
+        return true;
+    CString parent = slash == 0 ? CString("/") : path.Left(slash);
+    struct stat info;
+    return ::stat(parent, &info) == 0 && S_ISDIR(info.st_mode);
+}
+} // namespace
+
 CFile::CFile(const char* fileName, UINT openFlags)
 {
     CFileException error;
@@ -50,6 +64,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         int errorNumber = errno;
         if (error) {
             error->m_cause = CFileException::ErrnoToCause(errorNumber);
+            if (errorNumber == ENOENT && !parentExists(fileName))
+                error->m_cause = CFileException::badPath;
             error->m_lOsError = errorNumber;
             error->m_strFileName = fileName;
         }
