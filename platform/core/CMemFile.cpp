@@ -41,9 +41,20 @@ void CMemFile::Write(const void* buffer, UINT count)
     ULONGLONG endPosition = m_nPosition + count;
     if (endPosition > m_bytes.max_size())
         throw new CFileException(CFileException::diskFull, ENOSPC);
+    const auto* bytes = static_cast<const BYTE*>(buffer);
+    try {
+        if (m_nPosition == m_bytes.size()) {
+            // Appending: no zero fill before the copy.
+            m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+            m_nPosition = endPosition;
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        throw new CFileException(CFileException::diskFull, ENOMEM);
+    }
     if (endPosition > m_bytes.size())
         grow(endPosition);
-    std::memcpy(m_bytes.data() + m_nPosition, buffer, count);
+    std::memcpy(m_bytes.data() + m_nPosition, bytes, count);
     m_nPosition = endPosition;
 }
 

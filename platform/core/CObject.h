@@ -101,7 +101,7 @@ public:                                                                         
     CObject* class_name::CreateObject() { return new class_name; }                     \
     WAVEMILL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema,               \
                                     class_name::CreateObject)                          \
-    CArchive& operator>>(CArchive& ar, class_name*& object)                            \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)           \
     {                                                                                  \
         object = static_cast<class_name*>(                                             \
             ReadObjectFromArchive(ar, RUNTIME_CLASS(class_name)));                     \
