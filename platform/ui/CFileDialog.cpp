@@ -1,0 +1,145 @@
+#include "platform/ui/CFileDialog.h"
+
+#include "platform/ui/CModalDriver.h"
+#include "platform/ui/CWnd.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+QString qs(const CString& text)
+{
+    return QString::fromUtf8(text.GetString());
+}
+
+CString cs(const QString& text)
+{
+    return CString(text.toUtf8().constData());
+}
+
+std::vector<CString> splitPatterns(const CString& text)
+{
+    std::vector<CString> out;
+    for (const QString& part : qs(text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString pattern = part.trimmed();
+        if (!pattern.isEmpty())
+            out.push_back(cs(pattern));
+    }
+    return out;
+}
+
+// Qt's form: "Description (*.a *.b)"; a description that already ends in a
+// parenthesised pattern list is not given a second one.
+QString qtFilter(const FileDialogFilter& filter)
+{
+    QStringList patterns;
+    for (const CString& pattern : filter.patterns)
+        patterns << qs(pattern);
+    QString description = qs(filter.description).trimmed();
+    if (description.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0)
+            description = description.left(open).trimmed();
+    }
+    if (description.isEmpty())
+        description = patterns.join(QLatin1Char(' '));
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parent)
+    : m_open(openFileDialog),
+      m_defaultExt(defaultExt),
+      m_initialFileName(fileName),
+      m_flags(flags),
+      m_filters(ParseFilter(filter)),
+      m_parent(parent)
+{
+    if (m_defaultExt.GetLength() > 0 && m_defaultExt[0] == '.')
+        m_defaultExt = CString(m_defaultExt.GetString() + 1);
+}
+
+std::vector<FileDialogFilter> CFileDialog::ParseFilter(LPCTSTR filter)
+{
+    std::vector<FileDialogFilter> out;
+    if (!filter)
+        return out;
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+            break; // "||" ends the list
+        FileDialogFilter entry;
+        entry.description = cs(parts[i]);
+        entry.patterns = splitPatterns(cs(parts[i + 1]));
+        if (!entry.patterns.empty())
+            out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+void CFileDialog::SetResultPath(LPCTSTR path)
+{
+    QString value = QString::fromUtf8(path ? path : "");
+    if (!value.isEmpty() && m_defaultExt.GetLength() > 0 && QFileInfo(value).suffix().isEmpty())
+        value += QLatin1Char('.') + qs(m_defaultExt);
+    m_path = cs(value);
+}
+
+CString CFileDialog::GetFileName() const
+{
+    return cs(QFileInfo(qs(m_path)).fileName());
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    return cs(QFileInfo(qs(m_path)).suffix());
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    return cs(QFileInfo(qs(m_path)).completeBaseName());
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    m_path = CString();
+    if (CModalDriver* driver = CModalDriver::current()) {
+        if (!driver->fileDialog(*this) || m_path.GetLength() == 0) {
+            m_path = CString();
+            return IDCANCEL;
+        }
+        return IDOK;
+    }
+
+    QWidget* parent = m_parent && m_parent->widget() ? m_parent->widget()->window() : nullptr;
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(m_open ? ((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
+                              : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
+    dialog.setWindowTitle(m_strTitle.GetLength() ? qs(m_strTitle)
+                                                 : (m_open ? QStringLiteral("Open") : QStringLiteral("Save As")));
+    dialog.setDirectory(m_strInitialDir.GetLength() ? qs(m_strInitialDir) : QDir::currentPath());
+    if (m_defaultExt.GetLength())
+        dialog.setDefaultSuffix(qs(m_defaultExt));
+    QStringList filters;
+    for (const FileDialogFilter& filter : m_filters)
+        filters << qtFilter(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(m_nFilterIndex, 1, int(filters.size())) - 1;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (m_initialFileName.GetLength())
+        dialog.selectFile(qs(m_initialFileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    m_nFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    SetResultPath(dialog.selectedFiles().front().toUtf8().constData());
+    return IDOK;
+}
