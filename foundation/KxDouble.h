@@ -15,6 +15,7 @@ public:
     static const double POSITIVE_INFINITY;
 
     KxDouble(double value = 0.0) : value(value) {}
+    KxDouble(int value) : value(value) {}
     // Decimal conversion of the text; a text without a number gives 0.0.
     KxDouble(const char* text);
     KxDouble(const KxDouble& other) = default;
