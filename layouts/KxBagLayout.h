@@ -1,0 +1,16 @@
+#pragma once
+#include "layouts/KxLayout.h"
+
+// Places nothing: children keep the bounds that code or the user's mouse
+// editing gives them, and may be moved and resized freely.
+class KxBagLayout : public KxLayout
+{
+    DECLARE_SERIAL(KxBagLayout)
+public:
+    KxBagLayout();
+    KxBagLayout(const KxBagLayout& other) = default;
+    KxBagLayout& operator=(const KxBagLayout& other) = default;
+
+    void layoutContainer(KxContainer* container) override;
+    int getDragConstraint() const override; // 2
+};
