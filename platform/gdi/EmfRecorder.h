@@ -1,0 +1,96 @@
+#pragma once
+// Platform-internal: turns the operations of a recording device into enhanced
+// metafile records. Records carry logical coordinates; before each drawing
+// record the recorder emits whatever state records bring a player's device in
+// line with the recording device (mapping, objects, colours, modes, clip), so
+// saving and restoring device state needs no records of its own.
+#include "platform/gdi/GdiInternal.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EmfRecorder
+{
+public:
+    EmfRecorder(CDCPrivate& dc, QSize referencePixels, QSize referenceMicrometres);
+
+    void lineTo(QPoint fromLogical, QPoint toLogical, const QRect& deviceBounds);
+    void poly(bool polygon, const POINT* points, int count, const QRect& deviceBounds);
+    void rectangle(const RECT& logical, const QRect& deviceBounds);
+    void roundRect(const RECT& logical, int width, int height, const QRect& deviceBounds);
+    void ellipse(const RECT& logical, const QRect& deviceBounds);
+    // type: EMR_ARC, EMR_PIE or EMR_CHORD.
+    void arc(std::uint32_t type, const RECT& logical, POINT start, POINT end, const QRect& deviceBounds);
+    void setPixel(int x, int y, COLORREF color, const QRect& deviceBounds);
+    void extTextOut(int x, int y, UINT options, const RECT* rect, const QString& text,
+                    const std::vector<int>& dx, const QRect& deviceBounds);
+    // Fills the device rectangle with brush (no outline, copy mode).
+    void fillDeviceRect(const QRect& device, const std::shared_ptr<const GdiData>& brush);
+    // Raster operation without source over a device rectangle, current brush.
+    void patBlt(const QRect& device, DWORD rop);
+    // Bitmap transfer into the logical destination rectangle.
+    void stretchImage(const RECT& destLogical, const QImage& source, DWORD rop, const QRect& deviceBounds);
+
+    // Finishes the metafile: EMR_EOF, header with bounds and counts.
+    // description: the text pieces, separated by NUL characters.
+    std::vector<std::uint8_t> finish(const RECT* frame01mm, const std::string& description);
+
+private:
+    struct Emitted;
+    void begin(std::uint32_t type);
+    void u32(std::uint32_t v);
+    void i32(std::int32_t v) { u32(std::uint32_t(v)); }
+    void u16(std::uint16_t v);
+    void rectl(const QRect& r);
+    void rectl(const RECT& r);
+    void end();
+    enum SyncFlags : unsigned { kPen = 1, kBrush = 2, kFont = 4, kText = 8, kRop = 16, kFill = 32, kStretch = 64 };
+    // Emits the records that make the player's state equal want for the parts in flags
+    // (mapping and clip always).
+    void sync(const DCState& want, unsigned flags);
+    void syncMapping(const DCState& want);
+    void syncClip(const DCState& want);
+    void selectObject(std::uint32_t& currentIndex, std::shared_ptr<const GdiData>& emitted,
+                      const std::shared_ptr<const GdiData>& wanted);
+    std::uint32_t createObject(const GdiData& object);
+    void deleteObject(std::uint32_t index);
+    void bounds(const QRect& device);
+    void dib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize);
+
+    CDCPrivate& dc_;
+    QSize refPixels_;
+    QSize refMicrometres_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t recordStart_ = 0;
+    std::uint32_t recordCount_ = 0;
+    QRect bounds_;
+    // State the player has after the records so far.
+    DCState emitted_;
+    std::shared_ptr<const GdiData> emittedPen_, emittedBrush_, emittedFont_;
+    std::uint32_t penIndex_ = 0, brushIndex_ = 0, fontIndex_ = 0;
+    std::vector<bool> handleUsed_;
+    std::uint32_t handleCount_ = 1;
+    QPoint emittedPos_{0, 0};
+    bool posKnown_ = false;
+};
+
+// Record types of the enhanced metafile format used here.
+namespace emr {
+constexpr std::uint32_t HEADER = 1, POLYGON = 3, POLYLINE = 4, SETWINDOWEXTEX = 9,
+                        SETWINDOWORGEX = 10, SETVIEWPORTEXTEX = 11, SETVIEWPORTORGEX = 12,
+                        EOF_ = 14, SETPIXELV = 15, SETMAPMODE = 17, SETBKMODE = 18,
+                        SETPOLYFILLMODE = 19, SETROP2 = 20, SETSTRETCHBLTMODE = 21,
+                        SETTEXTALIGN = 22, SETTEXTCOLOR = 24, SETBKCOLOR = 25,
+                        MOVETOEX = 27, EXCLUDECLIPRECT = 29, INTERSECTCLIPRECT = 30,
+                        SAVEDC = 33, RESTOREDC = 34, SELECTOBJECT = 37, CREATEPEN = 38,
+                        CREATEBRUSHINDIRECT = 39, DELETEOBJECT = 40, ELLIPSE = 42,
+                        RECTANGLE = 43, ROUNDRECT = 44, ARC = 45, CHORD = 46, PIE = 47,
+                        LINETO = 54, GDICOMMENT = 70, FILLRGN = 71, EXTSELECTCLIPRGN = 75,
+                        BITBLT = 76, STRETCHBLT = 77, STRETCHDIBITS = 81,
+                        EXTCREATEFONTINDIRECTW = 82, EXTTEXTOUTW = 84, POLYGON16 = 86,
+                        POLYLINE16 = 87, CREATEMONOBRUSH = 93, CREATEDIBPATTERNBRUSHPT = 94,
+                        EXTCREATEPEN = 95;
+constexpr std::uint32_t SIGNATURE = 0x464D4520;  // " EMF"
+constexpr std::uint32_t STOCK = 0x80000000;
+} // namespace emr
