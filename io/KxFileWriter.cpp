@@ -29,10 +29,9 @@ void KxFileWriter::close()
 {
     if (file)
         file->close();
-    if (file || !stream)
-        stream = nullptr;
-    else
+    else if (stream)
         stream->flush();
+    stream = nullptr; // later writes are dropped
 }
 
 void KxFileWriter::writeLine(const char* text)

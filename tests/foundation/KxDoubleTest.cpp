@@ -1,8 +1,12 @@
+#include "foundation/KxDate.h"
 #include "foundation/KxDouble.h"
 
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -110,17 +114,42 @@ TEST(KxDoubleText, ToString)
     EXPECT_STREQ(KxDouble(2.5).toString().c_str(), "2.5");
 }
 
+// Switches the process to a German locale (decimal comma, German day names),
+// compiling it into a temporary directory when the system lacks it.
+bool useGermanLocale()
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+    const std::string dir = (std::filesystem::temp_directory_path() / "wavemill-locales").string();
+    const std::string build = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    std::filesystem::create_directories(dir);
+    if (std::system(build.c_str()) != 0 && !std::filesystem::exists(dir + "/de_DE.UTF-8"))
+        return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(KxDoubleText, IgnoresProcessLocale)
 {
-    // A desktop locale with a decimal comma must not change any text.
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const char* tz = std::getenv("TZ");
+    const std::string savedTz = tz ? tz : "";
+    if (!useGermanLocale())
+        GTEST_SKIP() << "no German locale available";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     EXPECT_STREQ(KxDouble::toLabel(1234.5, 2).c_str(), "1.234K");
+    EXPECT_STREQ(KxDouble::toLabel(250.0, 1, 0.0, 5000.0).c_str(), "0.25K");
     EXPECT_STREQ(KxDouble::toString(0.5).c_str(), "0.5");
     EXPECT_DOUBLE_EQ(KxDouble::parse("2.5"), 2.5);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_STREQ(KxDate(951782400).toString("%a %b").c_str(), "Tue Feb");
     std::setlocale(LC_ALL, saved.c_str());
-    if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    if (tz)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(KxDoubleValue, ParseAndArithmetic)
