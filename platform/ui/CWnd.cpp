@@ -124,8 +124,11 @@ Qt::WindowFlags windowFlagsFor(DWORD style, DWORD exStyle)
     if (style & WS_CHILD)
         return Qt::Widget;
     Qt::WindowFlags flags;
+    // Tool windows stay above their owner and out of the task bar; the
+    // offscreen platform cannot raise them and warns on every show.
+    bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
     if (style & WS_POPUP)
-        flags = Qt::Tool | Qt::FramelessWindowHint;
+        flags = (offscreen ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint;
     else
         flags = Qt::Window;
     if (exStyle & WS_EX_TOPMOST)
@@ -223,8 +226,20 @@ void CWndPlatform::focusLeft(CWnd* window, QWidget* newFocus)
 // ---------------------------------------------------------------------------
 // CWnd: creation and identity
 
-CWnd::CWnd() : m_background(GetSysColor(COLOR_WINDOW)), m_classCursor(LoadStandardCursor(IDC_ARROW))
+CWnd::CWnd() : m_background(GetSysColor(COLOR_WINDOW))
 {
+}
+
+void CWnd::SetClassCursor(HCURSOR cursor)
+{
+    m_classCursor = cursor;
+    m_arrowCursor = false;
+}
+
+HCURSOR CWnd::GetClassCursor() const
+{
+    // Loaded on first use: cursors need the application object.
+    return m_arrowCursor ? LoadStandardCursor(IDC_ARROW) : m_classCursor;
 }
 
 CWnd::~CWnd()
@@ -442,12 +457,10 @@ CWnd* CWnd::GetTopLevelParent() const
 
 BOOL CWnd::IsChild(const CWnd* window) const
 {
-    for (const CWnd* w = window ? window->GetParent() : nullptr; w; w = w->GetParent()) {
-        if (w == this)
+    // Only the chain of child windows counts; an owner is no parent here.
+    for (const CWnd* w = window; w && (w->m_style & WS_CHILD); w = w->GetParent())
+        if (w->GetParent() == this)
             return TRUE;
-        if (!(w->m_style & WS_CHILD))
-            break;
-    }
     return FALSE;
 }
 
@@ -628,8 +641,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if ((m_style & WS_CHILD) && GetParent()
             && GetParent()->SendMessage(WM_SETCURSOR, wParam, lParam))
             return TRUE;
-        if (LOWORD(WPARAM(lParam)) == HTCLIENT && m_classCursor) {
-            ::SetCursor(m_classCursor);
+        if (LOWORD(WPARAM(lParam)) == HTCLIENT && GetClassCursor()) {
+            ::SetCursor(GetClassCursor());
             return TRUE;
         }
         return FALSE;
@@ -874,7 +887,8 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     case SW_RESTORE: m_widget->showNormal(); break;
     default: m_widget->show(); break;
     }
-    if (activate && m_widget->isWindow())
+    // The offscreen platform cannot activate windows and says so on every call.
+    if (activate && m_widget->isWindow() && QGuiApplication::platformName() != QLatin1String("offscreen"))
         m_widget->activateWindow();
     if (m_host)
         m_host->syncGeometry();

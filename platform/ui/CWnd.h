@@ -151,8 +151,8 @@ public:
     void SetBackgroundColor(COLORREF colour);
     COLORREF GetBackgroundColor() const { return m_background; }
     // The cursor WM_SETCURSOR shows over the client area (the arrow at start; null: none).
-    void SetClassCursor(HCURSOR cursor) { m_classCursor = cursor; }
-    HCURSOR GetClassCursor() const { return m_classCursor; }
+    void SetClassCursor(HCURSOR cursor);
+    HCURSOR GetClassCursor() const;
 
     // ---- timers, capture, focus --------------------------------------------------
     // Starts or restarts timer nIDEvent; returns nIDEvent (0 on failure). WM_TIMER
@@ -229,7 +229,8 @@ private:
     DWORD m_exStyle = 0;
     UINT m_id = 0;
     COLORREF m_background;
-    HCURSOR m_classCursor;
+    HCURSOR m_classCursor = nullptr;
+    bool m_arrowCursor = true;        // the class cursor is still the standard arrow
     CString m_text;
     UINT m_msgMessage = 0;            // the message Default() refers to
     WPARAM m_msgWParam = 0;

@@ -199,6 +199,9 @@ void CWndHost::syncGeometry()
 
 bool CWndHost::event(QEvent* e)
 {
+    // Deleting this widget: nothing of it may be touched afterwards.
+    if (e->type() == QEvent::DeferredDelete)
+        return QWidget::event(e);
     ++m_eventDepth;
     bool handled;
     // Tab belongs to the window like any other key, not to Qt's focus chain.
