@@ -1,5 +1,6 @@
 #include "foundation/KxSystem.h"
 #include "platform/core/PlatformClock.h"
+#include "platform/ui/CCursor.h"
 
 #include <climits>
 #include <cstdlib>
@@ -78,6 +79,7 @@ KxString KxSystem::getComputerName()
 
 HCURSOR__* KxSystem::loadCursor(const char* name)
 {
-    (void)name;
-    return nullptr;
+    if (!name || !*name)
+        return nullptr;
+    return LoadCursor(name);
 }

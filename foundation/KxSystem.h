@@ -21,6 +21,6 @@ public:
     static KxString getUserName();
     // The computer's network name without domain, at most 15 characters.
     static KxString getComputerName();
-    // The named cursor resource; null when none is available.
+    // The cursor resource of that name ("HAND_OPEN", ...); null when there is none.
     static HCURSOR__* loadCursor(const char* name);
 };

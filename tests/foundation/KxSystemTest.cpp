@@ -29,6 +29,13 @@ TEST(KxSystem, NamesComeFromTheSystem)
     EXPECT_EQ(std::string(host).rfind(computer.c_str(), 0), 0u); // a prefix of the host name
 }
 
-TEST(KxSystem, UnknownCursorIsNull) { EXPECT_EQ(KxSystem::loadCursor("NO_SUCH_CURSOR"), nullptr); }
+TEST(KxSystem, NamedCursors)
+{
+    for (const char* name : {"HAND_OPEN", "HAND_CLOSE", "HAND_POINT", "HORZ_APERTURE", "VERT_APERTURE"})
+        EXPECT_NE(KxSystem::loadCursor(name), nullptr) << name;
+    EXPECT_EQ(KxSystem::loadCursor("NO_SUCH_CURSOR"), nullptr);
+    EXPECT_EQ(KxSystem::loadCursor(""), nullptr);
+    EXPECT_EQ(KxSystem::loadCursor(nullptr), nullptr);
+}
 
 } // namespace
