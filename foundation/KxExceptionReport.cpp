@@ -1,10 +1,78 @@
+// The expandable error report of KxException: the "KXEXCEPTION" dialog, with a
+// plain message box when the template cannot be loaded.
 #include "foundation/KxException.h"
 
-#include <cstdio>
+#include "platform/core/CResourceException.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CMessageBox.h"
 
-// Stand-in until the window layer provides the exception dialog.
+namespace {
+
+constexpr int kMessageText = 100;
+constexpr int kDetailText = 110;
+constexpr int kDetailsButton = 120;
+
+class KxExceptionDialog : public CDialog
+{
+public:
+    explicit KxExceptionDialog(const KxException& exception) : CDialog("KxException", nullptr), exception(exception)
+    {
+        MessageBeep(MB_OK);
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetWindowText(exception.getTitle());
+        SetDlgItemText(kDetailText, exception.getDetailText().toDos());
+        SetDlgItemText(kMessageText, exception.getMessage().toDos());
+        if (CDialogItem* button = GetDlgItem(kDetailsButton))
+            button->EnableWindow(exception.getCause() != nullptr);
+        expanded = true; // the template is laid out expanded
+        showDetails(false);
+        return TRUE;
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kDetailsButton && HIWORD(wParam) == BN_CLICKED) {
+            showDetails(!expanded);
+            return TRUE;
+        }
+        return CDialog::OnCommand(wParam, lParam);
+    }
+
+private:
+    // Collapsing halves the window height, expanding doubles it; position and
+    // width stay. Asking for the state it is in does nothing.
+    void showDetails(bool expand)
+    {
+        if (expand == expanded)
+            return;
+        CRect rect;
+        GetWindowRect(&rect);
+        const int height = expand ? rect.Height() * 2 : rect.Height() / 2;
+        MoveWindow(rect.left, rect.top, rect.Width(), height);
+        if (CDialogItem* button = GetDlgItem(kDetailsButton))
+            button->SetText(expand ? "Less..." : "More...");
+        expanded = expand;
+    }
+
+    const KxException& exception;
+    bool expanded = true;
+};
+
+} // namespace
+
 int KxException::ReportError(UINT, UINT)
 {
-    std::fprintf(stderr, "%s\n%s\n", getTitle().c_str(), getMessage().c_str());
-    return 1;
+    ReleaseCapture();
+    try {
+        KxExceptionDialog dialog(*this);
+        return int(dialog.DoModal());
+    } catch (CResourceException* resourceError) {
+        resourceError->ReportError();
+        resourceError->Delete();
+    }
+    return MessageBox(nullptr, getMessage(), getTitle(), MB_OK);
 }

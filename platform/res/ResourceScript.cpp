@@ -39,6 +39,7 @@ struct Token {
     std::int64_t number = 0;
     int line = 0;
     int column = 0;
+    int endColumn = 0; // column just after the token
 };
 
 struct Failure {
@@ -56,7 +57,7 @@ std::string describe(const Token& token)
 {
     switch (token.type) {
     case TokenType::End:
-        return "end of file";
+        return token.text.empty() ? "end of file" : token.text;
     case TokenType::Identifier:
         return "'" + token.text + "'";
     case TokenType::Number:
@@ -120,6 +121,7 @@ public:
                 fail(token.line, token.column, "unexpected character " + shown);
             }
             lineStart = false;
+            token.endColumn = line_ == token.line ? column() : token.column + 1;
             tokens.push_back(std::move(token));
         }
         Token end;
@@ -296,9 +298,16 @@ private:
         return token;
     }
 
+    // A missing item at the end of a line is reported there, not at whatever
+    // the next line starts with.
     [[noreturn]] void expected(const std::string& what) const
     {
         const Token& token = peek();
+        if (pos_ > 0 && token.type != TokenType::Directive) {
+            const Token& previous = tokens_[pos_ - 1];
+            if (token.line > previous.line || (token.type == TokenType::End && token.line == 0))
+                fail(previous.line, previous.endColumn, "expected " + what + " but found the end of the line");
+        }
         fail(token.line, token.column, "expected " + what + " but found " + describe(token));
     }
 

@@ -947,21 +947,29 @@ bool CDialog::build(bool modal)
 
 void CDialog::destroyWidgets()
 {
-    QPointer<QDialog> dialog = m_dialogWidget;
+    if (GetSafeHwnd())
+        CWnd::DestroyWindow(); // OnDestroy lets go of the controls
     for (auto& item : m_items) {
         if (item->GetSafeHwnd())
             item->DestroyWindow();
     }
-    if (GetSafeHwnd())
-        CWnd::DestroyWindow();
-    if (dialog)
-        delete dialog.data();
     m_items.clear();
     m_dialogWidget = nullptr;
 }
 
 void CDialog::OnDestroy()
 {
+    // The Qt dialog, and with it every control widget, goes after this.
+    for (auto& item : m_items) {
+        if (item->GetSafeHwnd())
+            item->DestroyWindow();
+    }
+    m_items.clear();
+    m_dialogWidget = nullptr;
+    if (m_running && m_modal && !m_ended) {
+        m_result = IDCANCEL;
+        m_ended = true;
+    }
     CWnd::OnDestroy();
 }
 
@@ -974,7 +982,7 @@ INT_PTR CDialog::DoModal()
     m_running = true;
     QPointer<QDialog> dialog = m_dialogWidget;
     const BOOL focusFirst = OnInitDialog();
-    if (!m_ended) {
+    if (!m_ended && dialog) {
         if (CModalDriver* driver = CModalDriver::current()) {
             dialog->show();
             if (focusFirst)
@@ -984,7 +992,7 @@ INT_PTR CDialog::DoModal()
             if (!m_ended)
                 EndDialog(IDCANCEL);
         } else {
-            dialog->exec();
+            dialog->exec(); // may end with the dialog destroyed (OnDestroy)
             if (!m_ended) // closed by other means than EndDialog
                 m_result = IDCANCEL;
         }
@@ -1274,6 +1282,27 @@ void CDialog::GetWindowText(CString& text) const
 CString CDialog::GetWindowText() const
 {
     return m_caption;
+}
+
+void CDialog::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    QWidget* w = widget();
+    if (!w || !w->isWindow()) {
+        CWnd::MoveWindow(x, y, width, height, repaint);
+        return;
+    }
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    const int extraWidth = frame.width() - client.width();
+    const int extraHeight = frame.height() - client.height();
+    w->move(x, y);
+    w->resize(std::max(0, width - extraWidth), std::max(0, height - extraHeight));
+}
+
+void CDialog::MoveWindow(LPCRECT rect, BOOL repaint)
+{
+    if (rect)
+        MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
 }
 
 void CDialog::MapDialogRect(LPRECT rect) const

@@ -154,7 +154,12 @@ public:
     void GetWindowText(CString& text) const;
     CString GetWindowText() const;
 
-    // Dialog units of the template's font to pixels and back.
+    // The window rectangle (screen coordinates, frame included) moves and
+    // resizes as a whole: the client area takes what the frame leaves.
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+
+    // Dialog units of the template's font to pixels.
     void MapDialogRect(LPRECT rect) const;
     int GetBaseUnitX() const { return m_baseX; }
     int GetBaseUnitY() const { return m_baseY; }

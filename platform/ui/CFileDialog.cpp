@@ -70,7 +70,7 @@ std::vector<FileDialogFilter> CFileDialog::ParseFilter(LPCTSTR filter)
         return out;
     const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+        if (parts[i].isEmpty())
             break; // "||" ends the list
         FileDialogFilter entry;
         entry.description = cs(parts[i]);

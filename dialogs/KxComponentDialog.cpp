@@ -1,0 +1,64 @@
+#include "dialogs/KxComponentDialog.h"
+
+#include "framework/KxComponent.h"
+#include "platform/core/CResourceException.h"
+#include "platform/res/ResourceModule.h"
+
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(KxComponentDialog, KxDialog)
+
+KxComponentDialog::KxComponentDialog(CWnd* parent, KxComponent* component)
+    : KxDialog(findTemplateName(component), parent), component(component)
+{
+}
+
+KxString KxComponentDialog::findTemplateName(const KxComponent* component)
+{
+    if (component) {
+        for (const CRuntimeClass* runtimeClass = component->GetRuntimeClass(); runtimeClass;
+             runtimeClass = runtimeClass->m_pBaseClass) {
+            if (wavemill::res::findDialog(std::string_view(runtimeClass->m_lpszClassName)))
+                return KxString(runtimeClass->m_lpszClassName);
+            if (std::strcmp(runtimeClass->m_lpszClassName, "KxComponent") == 0)
+                break;
+        }
+    }
+    return KxString("KxComponent");
+}
+
+BOOL KxComponentDialog::OnInitDialog()
+{
+    KxDialog::OnInitDialog();
+    if (component)
+        SetDlgItemText(100, component->getName());
+    return TRUE;
+}
+
+void KxComponentDialog::OnOK()
+{
+    if (component)
+        component->setName(GetDlgItemText(100));
+    KxDialog::OnOK();
+}
+
+bool KxComponentDialog::showProperties(KxComponent* component, CWnd* parent)
+{
+    if (!component)
+        return false;
+    KxComponentDialog dialog(parent, component);
+    INT_PTR result = IDCANCEL;
+    try {
+        result = dialog.DoModal();
+    } catch (CResourceException* error) {
+        component->throwError(error, "Unable to create dialog '%s'", component->getClassName());
+    }
+    return result == IDOK;
+}
+
+namespace {
+struct PropertiesHandlerInstaller {
+    PropertiesHandlerInstaller() { KxComponent::setPropertiesHandler(&KxComponentDialog::showProperties); }
+};
+const PropertiesHandlerInstaller installer;
+} // namespace
