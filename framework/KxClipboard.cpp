@@ -114,9 +114,11 @@ int KxClipboard::setBitmap(const CRect& rect, CDC* device, const Painter& paint,
     CDC offscreen;
     offscreen.CreateCompatibleDC(device);
     // 2. The bitmap that receives the painting.
+    // Always colour: a memory device handed in may still hold its monochrome start bitmap.
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(device ? device : &offscreen, width, height);
+    bitmap.CreateBitmap(width, height, 1, 32, nullptr);
     CBitmap* previous = offscreen.SelectObject(&bitmap);
+    offscreen.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
     if (device) {
         offscreen.SetMapMode(device->GetMapMode());
         offscreen.SetWindowExt(device->GetWindowExt());
