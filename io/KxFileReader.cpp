@@ -62,8 +62,10 @@ KxString KxFileReader::readLine()
         line[n++] = char(c);
     }
     // A line of exactly the buffer's length keeps its own line feed.
-    if (!sawLineFeed && n == BUFFER_SIZE - 1 && peek() == '\n')
-        stream->get(), sawLineFeed = true;
+    if (!sawLineFeed && n == BUFFER_SIZE - 1 && peek() == '\n') {
+        stream->get();
+        sawLineFeed = true;
+    }
     if (sawLineFeed && n > 0 && line[n - 1] == '\r')
         --n;
     return KxString(line, 0, unsigned(n));
