@@ -15,9 +15,9 @@ namespace {
 
 constexpr int currentVersion = 2; // 1 had no divisions (read back as 100 x 100)
 
-// Coordinates are kept well inside the int range so that sizes and offsets
-// computed from them by callers cannot overflow either.
-constexpr double coordinateLimit = 1 << 30;
+// Coordinates are kept well inside the int range so that widths, heights and
+// offsets computed from them cannot overflow either.
+constexpr double coordinateLimit = 1 << 29;
 
 [[noreturn]] void throwLayoutError(const char* title, const char* message)
 {
