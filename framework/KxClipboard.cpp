@@ -86,7 +86,8 @@ bool KxClipboard::getData(UINT format, char* buffer, unsigned size, CWnd*)
     if (!buffer || size == 0 || !isFormat(format) || !CClipboard::GetData(format, block))
         return false;
     std::size_t count = std::min<std::size_t>(block.size(), size - 1);
-    std::memcpy(buffer, block.data(), count);
+    if (count > 0)
+        std::memcpy(buffer, block.data(), count);
     buffer[count] = '\0';
     return true;
 }
