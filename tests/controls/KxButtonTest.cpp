@@ -1,0 +1,148 @@
+#include "controls/KxButton.h"
+
+#include "../framework/FrameworkTestSupport.h"
+#include "platform/ui/WinMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using wavemill_test::ComponentLeakCheck;
+using wavemill_test::mouseEvent;
+using wavemill_test::ProbeContainer;
+using wavemill_test::route;
+
+namespace {
+
+// A root holding an inner container that holds the button at (10, 10), so the
+// button's 108 x 36 face covers (10, 10) .. (118, 46) of the root.
+class KxButtonTest : public ::testing::Test
+{
+protected:
+    KxButtonTest()
+    {
+        wavemill_test::resetInteractionState();
+        root.setExtents(CRect(0, 0, 400, 300));
+        inner = new ProbeContainer("inner");
+        inner->setExtents(CRect(0, 0, 400, 300));
+        root.add(inner);
+        button = new KxButton("b");
+        button->setCommandId(4242);
+        button->setLocation(10, 10);
+        inner->add(button);
+        button->doLayout();
+    }
+    ~KxButtonTest() override { wavemill_test::resetInteractionState(); }
+
+    void send(UINT message, int x, int y)
+    {
+        KxEvent e = mouseEvent(message, x, y, message == WM_LBUTTONUP ? 0 : MK_LBUTTON);
+        route(&root, e);
+    }
+    void click(int x, int y, int releaseX, int releaseY)
+    {
+        send(WM_LBUTTONDOWN, x, y);
+        if (releaseX != x || releaseY != y)
+            send(WM_MOUSEMOVE, releaseX, releaseY);
+        send(WM_LBUTTONUP, releaseX, releaseY);
+    }
+
+    ComponentLeakCheck leaks;
+    ProbeContainer root{"root"};
+    ProbeContainer* inner;
+    KxButton* button;
+};
+
+} // namespace
+
+TEST_F(KxButtonTest, PushButtonShowsPressedWhileDownInsideAndFiresOnRelease)
+{
+    send(WM_LBUTTONDOWN, 20, 20);
+    EXPECT_TRUE(button->isDrawnPressed());
+    EXPECT_TRUE(button->isTracking());
+    EXPECT_EQ(KxComponent::getCapture(), button);
+    send(WM_MOUSEMOVE, 300, 200); // outside: drawn in its latched state
+    EXPECT_FALSE(button->isDrawnPressed());
+    send(WM_MOUSEMOVE, 30, 30);
+    EXPECT_TRUE(button->isDrawnPressed());
+    send(WM_LBUTTONUP, 30, 30);
+    EXPECT_FALSE(button->isDrawnPressed());
+    EXPECT_FALSE(button->isTracking());
+    EXPECT_EQ(KxComponent::getCapture(), nullptr);
+    // Without listeners the parent receives the command with the button's id.
+    ASSERT_EQ(inner->commands.size(), 1u);
+    EXPECT_EQ(inner->commands[0], 4242u);
+    EXPECT_EQ(inner->actions[0], "");
+    EXPECT_FALSE(button->isPressed());
+}
+
+TEST_F(KxButtonTest, ToggleFlipsOnReleaseInsideOnlyAndListenersReceiveIt)
+{
+    button->setButtonType(KxButton::TOGGLE);
+    button->addListener(&root);
+    click(20, 20, 20, 20);
+    EXPECT_TRUE(button->isPressed());
+    EXPECT_TRUE(button->isDrawnPressed());
+    ASSERT_EQ(root.commands.size(), 1u);
+    EXPECT_EQ(root.commands[0], 4242u);
+    EXPECT_TRUE(inner->commands.empty()); // a listener replaces the parent
+
+    // Released outside: no event, back to the latched look.
+    click(20, 20, 300, 200);
+    EXPECT_TRUE(button->isPressed());
+    EXPECT_TRUE(button->isDrawnPressed());
+    EXPECT_EQ(root.commands.size(), 1u);
+
+    click(20, 20, 20, 20);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_FALSE(button->isDrawnPressed());
+    EXPECT_EQ(root.commands.size(), 2u);
+}
+
+TEST_F(KxButtonTest, LowActivationIgnoresPresses)
+{
+    button->setActivation(1);
+    click(20, 20, 20, 20);
+    EXPECT_FALSE(button->isDrawnPressed());
+    EXPECT_FALSE(button->isTracking());
+    EXPECT_TRUE(inner->commands.empty());
+}
+
+TEST(KxButton, CaptionShapesAndDefaults)
+{
+    const std::pair<const char*, int> captions[] = {
+        {"<<", 1}, {">>", 2}, {"+", 3}, {"-", 4}, {"OK", 0}, {"<", 0}, {"", 0}, {nullptr, 0}};
+    for (auto [caption, shape] : captions)
+        EXPECT_EQ(KxButton::captionShape(caption), shape) << (caption ? caption : "(null)");
+
+    ComponentLeakCheck leaks;
+    KxButton button("b");
+    EXPECT_TRUE(button.clipToExtents);
+    EXPECT_EQ(button.getForeground(), COLORREF(0x808080));
+    EXPECT_EQ(button.getMaximumSize(), CSize(180, 180));
+    EXPECT_EQ(button.getActivation(), 2);
+    EXPECT_TRUE(button.options.isSet(0));
+}
+
+TEST(KxButton, ArchiveAndCloneKeepTheButtonFields)
+{
+    ComponentLeakCheck leaks;
+    KxButton button("b");
+    button.setText(">>");
+    button.setButtonType(KxButton::TOGGLE);
+    button.setActivation(3);
+    button.secondText = "second";
+    button.options.set(5, true);
+    std::unique_ptr<KxButton> back(wavemill_test::roundTrip(&button));
+    std::unique_ptr<KxObject> cloned(button.clone());
+    for (KxObject* object : {static_cast<KxObject*>(back.get()), cloned.get()}) {
+        auto* copy = dynamic_cast<KxButton*>(object);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy->getClassName(), "KxButton");
+        EXPECT_STREQ(copy->getText(), ">>");
+        EXPECT_EQ(copy->getButtonType(), KxButton::TOGGLE);
+        EXPECT_EQ(copy->getActivation(), 3);
+        EXPECT_STREQ(copy->secondText, "second");
+        EXPECT_EQ(copy->options, button.options);
+    }
+}

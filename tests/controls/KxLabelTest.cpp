@@ -1,0 +1,321 @@
+#include "controls/KxLabel.h"
+
+#include "../framework/FrameworkTestSupport.h"
+#include "ControlsTestSupport.h"
+#include "controls/KxButton.h"
+#include "controls/KxLabelDialog.h"
+#include "foundation/KxBitSet.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using wavemill_test::ComponentLeakCheck;
+
+namespace {
+
+constexpr int marker = 0x5A5A5A5A;
+
+// A label as an older version wrote it: the component part, the version and
+// the fields the caller writes, then a marker that must be the next thing read.
+std::vector<BYTE> oldLabelBytes(int version, const std::function<void(CArchive&)>& fields)
+{
+    CMemFile file;
+    {
+        CArchive archive(&file, CArchive::store);
+        archive.WriteClass(RUNTIME_CLASS(KxLabel));
+        KxComponent component("old");
+        component.setLocation(3, 4);
+        component.KxComponent::Serialize(archive);
+        archive << version;
+        fields(archive);
+        archive << marker;
+        archive.Close();
+    }
+    return file.Detach();
+}
+
+// Reads the label and checks that exactly its fields were consumed.
+std::unique_ptr<KxLabel> readOldLabel(const std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    std::unique_ptr<KxLabel> label(static_cast<KxLabel*>(archive.ReadObject(RUNTIME_CLASS(KxLabel))));
+    int next = 0;
+    archive >> next;
+    EXPECT_EQ(next, marker);
+    return label;
+}
+
+void writeVersion1Fields(CArchive& archive, int bits, int imageIndex)
+{
+    archive << CString("old text");
+    KxBitSet(bits).writeObject(archive);
+    archive << int(40) << int(0) << imageIndex; // reserved size, fill style, glyph
+}
+
+} // namespace
+
+TEST(KxLabel, DefaultsAndGlyphIndex)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("l");
+    EXPECT_EQ(label.getExtents(), CRect(0, 0, 108, 36));
+    EXPECT_EQ(label.getClientRect(), CRect(2, 2, 106, 34));
+    EXPECT_EQ(label.getMinimumSize(), CSize(12, 12));
+    EXPECT_EQ(label.getForeground(), COLORREF(0xFFFFFF));
+    EXPECT_EQ(label.getStretch(), 2);
+    EXPECT_EQ(label.reservedSize, 27);
+    EXPECT_TRUE(label.isBorder());
+    EXPECT_EQ(label.getImageIndex(), -1);
+
+    const std::pair<int, int> indexes[] = {{9, 2}, {-5, -1}, {7, 0}, {6, 6}, {0, 0}};
+    for (auto [given, expected] : indexes) {
+        label.setImageIndex(given);
+        EXPECT_EQ(label.getImageIndex(), expected) << given;
+    }
+    // Out-of-range settings are ignored.
+    label.setFillStyle(2);
+    label.setFontOrientation(3);
+    label.setHorizontalAlignment(-1);
+    label.setImageConstraint(4);
+    EXPECT_EQ(label.getFillStyle(), 1);
+    EXPECT_EQ(label.getFontOrientation(), 0);
+    EXPECT_EQ(label.getHorizontalAlignment(), 1);
+    EXPECT_EQ(label.getImageConstraint(), 0);
+    label.setText(nullptr);
+    EXPECT_TRUE(label.getText().IsEmpty());
+}
+
+// Every glyph hatches with one of the six patterns the platform has.
+TEST(KxLabel, GlyphsHatchWithExistingPatterns)
+{
+    const int expected[KxLabel::GLYPH_COUNT] = {3, 4, 5, 0, 1, 2, 3};
+    for (int glyph = 0; glyph < KxLabel::GLYPH_COUNT; ++glyph)
+        EXPECT_EQ(KxLabel::hatchForGlyph(glyph), expected[glyph]) << KxLabel::szGlyphNames[glyph];
+    EXPECT_EQ(KxLabel::hatchForGlyph(-1), -1);
+}
+
+TEST(KxLabel, TextAreaMakesRoomForTheGlyph)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("l");
+    CRect client = label.getClientRect();
+    EXPECT_EQ(label.getTextRect(client), client);
+    label.setImageIndex(3);
+    EXPECT_EQ(label.getTextRect(client), CRect(14, 2, 106, 34)); // 2 + 18 * 2 / 3
+    EXPECT_EQ(label.getGlyphBox(client), CRect(2, 13, 11, 22)); // 9 square, centred in 2..34
+}
+
+TEST(KxLabel, CloneIsALabelWithEqualState)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("caption");
+    label.setText("Voltage");
+    label.setFillStyle(0);
+    label.setImageIndex(4);
+    label.setBorder(false);
+    label.setHorizontalAlignment(2);
+    label.setVerticalAlignment(0);
+    label.setUserBackground(true);
+    label.setBackground(0x112233);
+    label.setTextColor(0x445566);
+    label.setImageColor(0x778899);
+    label.setHatchGlyph(true);
+    label.setFontOrientation(2);
+    label.setImageConstraint(3);
+    label.reservedSize = 31;
+
+    std::unique_ptr<KxObject> object(label.clone());
+    auto* copy = dynamic_cast<KxLabel*>(object.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->getClassName(), "KxLabel");
+    EXPECT_STREQ(copy->getName(), "caption");
+    EXPECT_STREQ(copy->getText(), "Voltage");
+    EXPECT_EQ(copy->getFillStyle(), 0);
+    EXPECT_EQ(copy->getImageIndex(), 4);
+    EXPECT_FALSE(copy->isBorder());
+    EXPECT_EQ(copy->getHorizontalAlignment(), 2);
+    EXPECT_EQ(copy->getVerticalAlignment(), 0);
+    EXPECT_TRUE(copy->isUserBackground());
+    EXPECT_EQ(copy->getBackground(), COLORREF(0x112233));
+    EXPECT_EQ(copy->getTextColor(), COLORREF(0x445566));
+    EXPECT_EQ(copy->getImageColor(), COLORREF(0x778899));
+    EXPECT_TRUE(copy->isHatchGlyph());
+    EXPECT_EQ(copy->getFontOrientation(), 2);
+    EXPECT_EQ(copy->getImageConstraint(), 3);
+    EXPECT_EQ(copy->reservedSize, 31);
+    EXPECT_EQ(copy->toString(), label.toString());
+}
+
+TEST(KxLabel, ArchiveKeepsEveryFieldAndTheOrientation)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("caption");
+    label.setText("rotated");
+    label.setImageIndex(5);
+    label.setHorizontalAlignment(0);
+    label.setVerticalAlignment(2);
+    label.setUserBackground(true);
+    label.setBackground(0x010203);
+    label.setTextColor(0x040506);
+    label.setImageColor(0x070809);
+    label.setFontOrientation(1);
+    std::unique_ptr<KxLabel> back(wavemill_test::roundTrip(&label));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->getText(), "rotated");
+    EXPECT_EQ(back->getImageIndex(), 5);
+    EXPECT_EQ(back->getHorizontalAlignment(), 0);
+    EXPECT_EQ(back->getVerticalAlignment(), 2);
+    EXPECT_TRUE(back->isUserBackground());
+    EXPECT_EQ(back->getBackground(), COLORREF(0x010203));
+    EXPECT_EQ(back->getTextColor(), COLORREF(0x040506));
+    EXPECT_EQ(back->getImageColor(), COLORREF(0x070809));
+    EXPECT_EQ(back->getFontOrientation(), 1);
+    EXPECT_EQ(back->getImage(), nullptr);
+}
+
+// Labels written by versions 1 to 5 get the defaults for what they lack.
+TEST(KxLabel, OlderVersionsReadWithDefaultsForMissingFields)
+{
+    ComponentLeakCheck leaks;
+    {
+        SCOPED_TRACE("version 1");
+        auto label = readOldLabel(oldLabelBytes(1, [](CArchive& a) { writeVersion1Fields(a, 1, -1); }));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getLocation(), CPoint(3, 4));
+        EXPECT_STREQ(label->getText(), "old text");
+        EXPECT_TRUE(label->isBorder());
+        EXPECT_EQ(label->reservedSize, 40);
+        EXPECT_EQ(label->getFillStyle(), 0);
+        EXPECT_EQ(label->getHorizontalAlignment(), 1);
+        EXPECT_EQ(label->getVerticalAlignment(), 1);
+        EXPECT_EQ(label->getBackground(), COLORREF(0xFFFFFF));
+        EXPECT_EQ(label->getTextColor(), COLORREF(0));
+        EXPECT_EQ(label->getFontOrientation(), 0);
+    }
+    {
+        SCOPED_TRACE("version 2: the user-background bit is not read yet");
+        auto label = readOldLabel(oldLabelBytes(2, [](CArchive& a) {
+            writeVersion1Fields(a, 3, -1);
+            a << int(0) << int(2);
+        }));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getHorizontalAlignment(), 0);
+        EXPECT_EQ(label->getVerticalAlignment(), 2);
+        EXPECT_FALSE(label->isUserBackground());
+        EXPECT_EQ(label->getBackground(), COLORREF(0xFFFFFF));
+        EXPECT_EQ(label->getTextColor(), COLORREF(0));
+        EXPECT_EQ(label->getImageColor(), COLORREF(0));
+    }
+    {
+        SCOPED_TRACE("version 4");
+        auto label = readOldLabel(oldLabelBytes(4, [](CArchive& a) {
+            writeVersion1Fields(a, 2, -1);
+            a << int(2) << int(1) << int(0x123456) << int(0x00FF00);
+        }));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->isBorder());
+        EXPECT_TRUE(label->isUserBackground());
+        EXPECT_EQ(label->getBackground(), COLORREF(0x123456));
+        EXPECT_EQ(label->getTextColor(), COLORREF(0x00FF00));
+        EXPECT_EQ(label->getImageColor(), COLORREF(0));
+    }
+    {
+        SCOPED_TRACE("version 5 with a glyph and no image");
+        auto label = readOldLabel(oldLabelBytes(5, [](CArchive& a) {
+            writeVersion1Fields(a, 1, 3);
+            a.WriteObject(nullptr);
+            a << int(1) << int(1) << int(0xFFFFFF) << int(0) << int(0x0000FF);
+        }));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getImageIndex(), 3);
+        EXPECT_EQ(label->getImage(), nullptr);
+        EXPECT_EQ(label->getImageColor(), COLORREF(0x0000FF));
+        EXPECT_EQ(label->getFontOrientation(), 0);
+    }
+    {
+        SCOPED_TRACE("version 0 reads nothing of the label");
+        auto label = readOldLabel(oldLabelBytes(0, [](CArchive&) {}));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->getText().IsEmpty());
+        EXPECT_EQ(label->getFillStyle(), 1);
+    }
+}
+
+// Values no setter would accept are not taken from an archive either.
+TEST(KxLabel, OutOfRangeArchivedValuesFallBackToDefaults)
+{
+    ComponentLeakCheck leaks;
+    auto label = readOldLabel(oldLabelBytes(6, [](CArchive& a) {
+        a << CString("x");
+        KxBitSet(1).writeObject(a);
+        a << int(27) << int(9) << int(-4);
+        a << int(7) << int(-2) << int(0) << int(0) << int(0) << int(99);
+    }));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFillStyle(), 1);
+    EXPECT_EQ(label->getImageIndex(), -1);
+    EXPECT_EQ(label->getHorizontalAlignment(), 1);
+    EXPECT_EQ(label->getVerticalAlignment(), 1);
+    EXPECT_EQ(label->getFontOrientation(), 0);
+}
+
+TEST(KxLabel, ParamStringNamesTheText)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("l");
+    label.setText("50 %s Hz");
+    std::string text = label.paramString().c_str();
+    EXPECT_NE(text.find(", Text=\"50 %s Hz\""), std::string::npos) << text;
+}
+
+class KxLabelDialogTest : public ::testing::Test
+{
+protected:
+    controls_test::ControlsResources resources;
+    ComponentLeakCheck leaks;
+};
+
+TEST_F(KxLabelDialogTest, OkStoresTheTextCancelChangesNothing)
+{
+    ASSERT_TRUE(resources.loaded());
+    KxLabel label("l");
+    label.setText("before");
+    std::string shown;
+    {
+        controls_test::DialogAnswer answer([&](CDialog& dialog) {
+            shown = dialog.GetDlgItemText(100).GetString();
+            dialog.SetDlgItemText(100, "after");
+            dialog.PressButton(IDOK);
+        });
+        EXPECT_TRUE(label.properties(nullptr));
+        EXPECT_EQ(answer.templateName, "KXLABEL");
+    }
+    EXPECT_EQ(shown, "before");
+    EXPECT_STREQ(label.getText(), "after");
+    {
+        controls_test::DialogAnswer answer([](CDialog& dialog) {
+            dialog.SetDlgItemText(100, "discarded");
+            dialog.PressButton(IDCANCEL);
+        });
+        EXPECT_FALSE(label.properties(nullptr));
+    }
+    EXPECT_STREQ(label.getText(), "after");
+}
+
+// A class without a template of its own opens its base class's dialog.
+TEST_F(KxLabelDialogTest, SubclassOpensTheLabelDialog)
+{
+    ASSERT_TRUE(resources.loaded());
+    KxButton button("b");
+    controls_test::DialogAnswer answer([](CDialog& dialog) {
+        dialog.SetDlgItemText(100, "Run");
+        dialog.PressButton(IDOK);
+    });
+    EXPECT_TRUE(button.properties(nullptr));
+    EXPECT_EQ(answer.templateName, "KXLABEL");
+    EXPECT_STREQ(button.getText(), "Run");
+}

@@ -1,0 +1,97 @@
+#include "framework/KxPanel.h"
+
+#include "FrameworkTestSupport.h"
+#include "framework/KxContainer.h"
+#include "platform/ui/WinMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using wavemill_test::ComponentLeakCheck;
+
+TEST(KxPanel, DefaultsAndClientRectangle)
+{
+    ComponentLeakCheck leaks;
+    KxPanel panel;
+    EXPECT_STREQ(panel.getName(), "KxPanel");
+    EXPECT_EQ(panel.getExtents(), CRect(0, 0, 36, 36));
+    EXPECT_TRUE(panel.isBorder());
+    EXPECT_EQ(panel.getClientRect(), CRect(2, 2, 34, 34));
+    EXPECT_EQ(panel.getStretch(), 0);
+    EXPECT_EQ(panel.getForeground(), COLORREF(0x808080));
+    ASSERT_NE(panel.getLayout(), nullptr);
+    EXPECT_STREQ(panel.getLayout()->getClassName(), "KxBagLayout");
+    EXPECT_EQ(panel.getLayout()->getDragConstraint(), 2);
+    EXPECT_TRUE(panel.canContain(nullptr));
+    panel.setBorder(false);
+    EXPECT_EQ(panel.getClientRect(), panel.getExtents());
+    EXPECT_TRUE(panel.getProperty("absent").isEmpty());
+}
+
+TEST(KxPanel, ArchiveAndCloneKeepBorderAndProperties)
+{
+    ComponentLeakCheck leaks;
+    KxPanel panel;
+    panel.setBorder(false);
+    panel.setProperty("units", "kV");
+    panel.setProperty("scale", "2.5");
+    panel.setProperty("units", "V"); // replaces
+    panel.add(new KxComponent("child"));
+    std::unique_ptr<KxPanel> back(wavemill_test::roundTrip(&panel));
+    std::unique_ptr<KxObject> cloned(panel.clone());
+    for (KxObject* object : {static_cast<KxObject*>(back.get()), cloned.get()}) {
+        auto* copy = dynamic_cast<KxPanel*>(object);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->isBorder());
+        EXPECT_EQ(copy->getProperties().getPropertyCount(), 2);
+        EXPECT_STREQ(copy->getProperty("units").c_str(), "V");
+        EXPECT_STREQ(copy->getProperty("scale").c_str(), "2.5");
+        EXPECT_NE(copy->findComponent("child"), nullptr);
+    }
+}
+
+class KxPanelFocusTest : public ::testing::Test
+{
+protected:
+    KxPanelFocusTest() { wavemill_test::resetInteractionState(); }
+    ~KxPanelFocusTest() override { wavemill_test::resetInteractionState(); }
+    ComponentLeakCheck leaks;
+};
+
+// A click on a panel lying directly on a root container brings it in front of
+// its overlapping siblings.
+TEST_F(KxPanelFocusTest, ClickOnAPanelOnTheRootBringsItToTheFront)
+{
+    KxContainer root("root");
+    root.setExtents(CRect(0, 0, 300, 300));
+    auto* below = new KxPanel;
+    auto* above = new KxPanel;
+    root.add(below);
+    root.add(above);
+    below->setBounds(CRect(0, 0, 100, 100));
+    above->setBounds(CRect(50, 50, 150, 150));
+    // (20, 20) is only on the lower panel.
+    KxEvent press = wavemill_test::mouseEvent(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    wavemill_test::route(&root, press);
+    KxEvent release = wavemill_test::mouseEvent(WM_LBUTTONUP, 20, 20);
+    wavemill_test::route(&root, release);
+    EXPECT_EQ(KxComponent::getFocus(), below);
+    EXPECT_EQ(root.getIndex(below), 1);
+    EXPECT_EQ(root.getIndex(above), 0);
+}
+
+TEST_F(KxPanelFocusTest, NestedPanelKeepsItsPlace)
+{
+    KxContainer root("root");
+    auto* outer = new KxPanel;
+    root.add(outer);
+    auto* first = new KxPanel;
+    auto* second = new KxPanel;
+    outer->add(first);
+    outer->add(second);
+    KxComponent::setFocus(first);
+    EXPECT_EQ(KxComponent::getFocus(), first);
+    EXPECT_EQ(outer->getIndex(first), 0);
+    EXPECT_EQ(outer->getIndex(second), 1);
+}
