@@ -292,6 +292,25 @@ void CDCPrivate::normaliseMono(const QRect& area)
     }
 }
 
+// Pixels a pen reaches beyond the path it strokes.
+static int penMargin(const CDCPrivate* d)
+{
+    return d->cosmeticPen() ? 0 : (d->penDeviceWidth() + 1) / 2;
+}
+
+// Bounding box of a cosmetic line without its end point.
+static QRect lineBox(QPoint a, QPoint b)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    QPoint last = b;
+    if (std::abs(dx) >= std::abs(dy))
+        last.rx() -= (dx > 0) - (dx < 0);
+    else
+        last.ry() -= (dy > 0) - (dy < 0);
+    return QRect(QPoint(std::min(a.x(), last.x()), std::min(a.y(), last.y())),
+                 QPoint(std::max(a.x(), last.x()), std::max(a.y(), last.y())));
+}
+
 bool CDCPrivate::cosmeticPen() const
 {
     const PenData* pen = gdiCast<PenData>(s.penData, GdiKind::Pen);
@@ -932,8 +951,11 @@ BOOL CDC::LineTo(int x, int y)
     const QPoint a = d->toDevice(from.x(), from.y());
     const QPoint b = d->toDevice(x, y);
     d->s.currentPos = QPoint(x, y);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = normalisedRect(a, b).adjusted(-w, -w, w + 1, w + 1);
+    const int m = penMargin(d.get());
+    const QRect bounds = d->cosmeticPen() ? lineBox(a, b)
+                                          : QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                                                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+                                                .adjusted(-m, -m, m, m);
     if (d->recorder)
         d->recorder->lineTo(from, QPoint(x, y), bounds);
     if (d->penIsNull())
@@ -964,8 +986,18 @@ BOOL CDC::Polyline(const POINT* points, int count)
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    const int w = d->penDeviceWidth();
-    const QRect bounds(QPoint(left - w, top - w), QPoint(right + w, bottom + w));
+    const int m = penMargin(d.get());
+    QRect bounds(QPoint(left - m, top - m), QPoint(right + m, bottom + m));
+    if (d->cosmeticPen() && count >= 2) {
+        // The last point itself is not drawn.
+        QRect box = lineBox(device[std::size_t(count - 2)], device[std::size_t(count - 1)]);
+        int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+        for (int i = 0; i + 1 < count; ++i) {
+            const QPoint& p = device[std::size_t(i)];
+            l = std::min(l, p.x()), r = std::max(r, p.x()), t = std::min(t, p.y()), b = std::max(b, p.y());
+        }
+        bounds = QRect(QPoint(l, t), QPoint(r, b)) | box;
+    }
     if (d->recorder)
         d->recorder->poly(false, points, count, bounds);
     if (d->penIsNull())
@@ -987,8 +1019,8 @@ BOOL CDC::Polygon(const POINT* points, int count)
     polygon.reserve(count);
     for (int i = 0; i < count; ++i)
         polygon << d->toDevice(points[i].x, points[i].y);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = polygon.boundingRect().adjusted(-w, -w, w + 1, w + 1);
+    const int m = penMargin(d.get());
+    const QRect bounds = polygon.boundingRect().adjusted(-m, -m, m, m);
     if (d->recorder)
         d->recorder->poly(true, points, count, bounds);
     const QPen pen = d->devicePen();
@@ -1005,8 +1037,8 @@ BOOL CDC::Polygon(const POINT* points, int count)
 BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 {
     const QRect r = d->toDeviceRect(left, top, right, bottom);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = r.adjusted(-w, -w, w, w);
+    const int m = penMargin(d.get());
+    const QRect bounds = r.adjusted(-m, -m, m, m);
     if (d->recorder)
         d->recorder->rectangle(RECT{left, top, right, bottom}, bounds);
     if (r.width() < 1 || r.height() < 1)
@@ -1039,8 +1071,8 @@ BOOL CDC::Rectangle(LPCRECT rect)
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height)
 {
     const QRect r = d->toDeviceRect(left, top, right, bottom);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = r.adjusted(-w, -w, w, w);
+    const int m = penMargin(d.get());
+    const QRect bounds = r.adjusted(-m, -m, m, m);
     if (d->recorder)
         d->recorder->roundRect(RECT{left, top, right, bottom}, width, height, bounds);
     if (r.width() < 1 || r.height() < 1)
@@ -1059,8 +1091,8 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
     const QRect r = d->toDeviceRect(left, top, right, bottom);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = r.adjusted(-w, -w, w, w);
+    const int m = penMargin(d.get());
+    const QRect bounds = r.adjusted(-m, -m, m, m);
     if (d->recorder)
         d->recorder->ellipse(RECT{left, top, right, bottom}, bounds);
     if (r.width() < 1 || r.height() < 1)
@@ -1102,8 +1134,8 @@ static BOOL drawArcShape(CDCPrivate* d, ArcKind kind, int x1, int y1, int x2, in
                          int y3, int x4, int y4)
 {
     const QRect r = d->toDeviceRect(x1, y1, x2, y2);
-    const int w = d->penDeviceWidth();
-    const QRect bounds = r.adjusted(-w, -w, w, w);
+    const int m = penMargin(d);
+    const QRect bounds = r.adjusted(-m, -m, m, m);
     if (d->recorder) {
         std::uint32_t type = kind == ArcKind::Arc ? emr::ARC : kind == ArcKind::Pie ? emr::PIE : emr::CHORD;
         d->recorder->arc(type, RECT{x1, y1, x2, y2}, POINT{x3, y3}, POINT{x4, y4}, bounds);
@@ -1498,20 +1530,31 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
     const QPoint logicalRef = updateCP ? d->s.currentPos : QPoint(x, y);
     const QPoint ref = d->toDevice(logicalRef.x(), logicalRef.y());
 
-    // Character advances in device units.
+    // Character advances in device units; the natural ones come from the
+    // positions of the glyphs in the whole string.
+    std::vector<int> natural;
+    if (str.size() <= 512) {
+        int previous = 0;
+        for (qsizetype i = 1; i <= str.size(); ++i) {
+            const int next = metrics.horizontalAdvance(str.left(i));
+            natural.push_back(next - previous);
+            previous = next;
+        }
+    }
     std::vector<int> advances;
     int width = 0;
     if (dx) {
-        std::vector<int> logical(dx, dx + str.size());
         double position = 0;
         int previous = 0;
-        for (int advance : logical) {
-            position += advance * d->xScale();
+        for (qsizetype i = 0; i < str.size(); ++i) {
+            position += dx[i] * d->xScale();
             int next = int(std::lround(position));
             advances.push_back(next - previous);
             previous = next;
         }
         width = previous;
+        if (advances == natural)
+            advances.clear();  // same as drawing the string whole
     } else {
         width = metrics.horizontalAdvance(str);
     }
@@ -1544,11 +1587,18 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
 
     if (d->recorder) {
         std::vector<int> logicalDx;
-        if (dx)
+        if (dx) {
             logicalDx.assign(dx, dx + str.size());
-        else
-            for (QChar ch : str)
-                logicalDx.push_back(int(std::lround(metrics.horizontalAdvance(ch) / d->xScale())));
+        } else {
+            double position = 0;
+            int previous = 0;
+            for (int advance : natural) {
+                position += advance / d->xScale();
+                const int next = int(std::lround(position));
+                logicalDx.push_back(next - previous);
+                previous = next;
+            }
+        }
         d->recorder->extTextOut(logicalRef.x(), logicalRef.y(), options, rect, str, logicalDx, bounds);
     }
 

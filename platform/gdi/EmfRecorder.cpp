@@ -94,6 +94,8 @@ void EmfRecorder::end()
 void EmfRecorder::bounds(const QRect& device)
 {
     QRect r = device & QRect(-0x3FFFFFFF, -0x3FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE);
+    if (dc_.s.hasClip)
+        r &= dc_.s.clip.boundingRect();
     if (!r.isEmpty())
         bounds_ = bounds_.isEmpty() ? r : bounds_.united(r);
 }

@@ -1,0 +1,144 @@
+#include "platform/gdi/CPrintDC.h"
+
+#include "platform/gdi/GdiInternal.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <cstdio>
+
+struct CPrintDCPrivate
+{
+    std::string path;
+    int dpi = 300;
+    QSizeF pageMM{210, 297};
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    int pages = 0;
+    bool inPage = false;
+};
+
+CPrintDC::CPrintDC() : p(std::make_unique<CPrintDCPrivate>())
+{
+    m_bPrinting = TRUE;
+}
+
+CPrintDC::~CPrintDC()
+{
+    if (p->painter)
+        AbortDoc();
+}
+
+BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightMM)
+{
+    if (!path || !*path || dotsPerInch < 10 || dotsPerInch > 4800 || widthMM <= 0 || heightMM <= 0)
+        return FALSE;
+    p->path = path;
+    p->dpi = dotsPerInch;
+    p->pageMM = QSizeF(widthMM, heightMM);
+    DeviceCaps& caps = impl()->caps;
+    caps.logPixelsX = caps.logPixelsY = dotsPerInch;
+    caps.horzRes = int(std::lround(widthMM / 25.4 * dotsPerInch));
+    caps.vertRes = int(std::lround(heightMM / 25.4 * dotsPerInch));
+    caps.horzSizeMM = widthMM;
+    caps.vertSizeMM = heightMM;
+    caps.technology = DT_RASPRINTER;
+    caps.bitsPixel = 24;
+    caps.numColors = -1;
+    return TRUE;
+}
+
+int CPrintDC::StartDoc(LPCTSTR docName)
+{
+    DOCINFO info{int(sizeof(DOCINFO)), docName, nullptr, nullptr, 0};
+    return StartDoc(&info);
+}
+
+int CPrintDC::StartDoc(DOCINFO* docInfo)
+{
+    if (p->painter)
+        return -1;
+    if (docInfo && docInfo->lpszOutput && *docInfo->lpszOutput && !CreatePdf(docInfo->lpszOutput, p->dpi))
+        return -1;
+    if (p->path.empty())
+        return -1;
+    p->writer = std::make_unique<QPdfWriter>(QString::fromUtf8(p->path.c_str()));
+    p->writer->setResolution(p->dpi);
+    p->writer->setPageLayout(QPageLayout(QPageSize(p->pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    if (docInfo && docInfo->lpszDocName)
+        p->writer->setTitle(QString::fromUtf8(docInfo->lpszDocName));
+    p->writer->setCreator(QStringLiteral("Wavemill"));
+    p->pages = 0;
+    return 1;
+}
+
+int CPrintDC::StartPage()
+{
+    if (!p->writer || p->inPage)
+        return -1;
+    if (!p->painter) {
+        p->painter = std::make_unique<QPainter>();
+        if (!p->painter->begin(p->writer.get())) {
+            p->painter.reset();
+            return -1;
+        }
+    } else {
+        p->writer->newPage();
+    }
+    CDCPrivate* d = impl();
+    d->kind = SurfaceKind::Painter;
+    d->painter = p->painter.get();
+    d->painterSize = QSize(p->writer->width(), p->writer->height());
+    d->caps.horzRes = d->painterSize.width();
+    d->caps.vertRes = d->painterSize.height();
+    p->inPage = true;
+    ++p->pages;
+    return 1;
+}
+
+int CPrintDC::EndPage()
+{
+    if (!p->inPage)
+        return -1;
+    p->inPage = false;
+    impl()->kind = SurfaceKind::None;
+    return 1;
+}
+
+int CPrintDC::EndDoc()
+{
+    if (!p->writer)
+        return -1;
+    if (p->inPage)
+        EndPage();
+    if (!p->painter) {
+        // A document without pages still becomes a valid (one blank page) file.
+        p->painter = std::make_unique<QPainter>();
+        p->painter->begin(p->writer.get());
+    }
+    p->painter->end();
+    p->painter.reset();
+    p->writer.reset();
+    impl()->painter = nullptr;
+    impl()->kind = SurfaceKind::None;
+    return 1;
+}
+
+int CPrintDC::AbortDoc()
+{
+    if (!p->writer)
+        return -1;
+    if (p->painter)
+        p->painter->end();
+    p->painter.reset();
+    p->writer.reset();
+    impl()->painter = nullptr;
+    impl()->kind = SurfaceKind::None;
+    p->inPage = false;
+    std::remove(p->path.c_str());
+    return 1;
+}

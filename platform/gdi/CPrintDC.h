@@ -1,0 +1,31 @@
+#pragma once
+// A printing device. It prints into a PDF file, which works without a display
+// and without a printer: CreatePdf names the file, or StartDoc takes it from
+// DOCINFO::lpszOutput. Pages follow StartDoc, StartPage ... EndPage, EndDoc.
+#include "platform/gdi/CDC.h"
+
+#include <memory>
+#include <string>
+
+struct CPrintDCPrivate;
+
+class CPrintDC : public CDC
+{
+public:
+    CPrintDC();
+    ~CPrintDC() override;
+
+    // Prints into the PDF file at path with dotsPerInch resolution on pages of
+    // widthMM x heightMM (A4 portrait by default). Capabilities are valid from here on.
+    BOOL CreatePdf(LPCTSTR path, int dotsPerInch = 300, int widthMM = 210, int heightMM = 297);
+
+    int StartDoc(LPCTSTR docName) override;
+    int StartDoc(DOCINFO* docInfo) override;
+    int StartPage() override;
+    int EndPage() override;
+    int EndDoc() override;
+    int AbortDoc() override;
+
+private:
+    std::unique_ptr<CPrintDCPrivate> p;
+};

@@ -1,0 +1,262 @@
+// Enhanced metafiles: a scene recorded and played back gives the pixels of the
+// scene drawn directly; the file is well formed; bad bytes never crash the player.
+#include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/CPrintDC.h"
+#include "tests/support/ImageCompare.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+using namespace wavemill::test;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 100;
+
+void drawScene(CDC& dc)
+{
+    dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(255, 255, 255));
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen wide(PS_SOLID, 3, RGB(0, 128, 0));
+    CPen dashed(PS_DASH, 1, RGB(0, 0, 0));
+    CBrush hatch(HS_CROSS, RGB(0, 0, 255));
+    CBrush yellow(RGB(255, 255, 0));
+    CPen* oldPen = dc.SelectObject(&red);
+    CBrush* oldBrush = dc.SelectObject(&yellow);
+    dc.Rectangle(5, 5, 60, 40);
+    dc.SelectObject(&wide);
+    dc.Ellipse(70, 5, 150, 45);
+    dc.SelectObject(&dashed);
+    dc.MoveTo(0, 95);
+    dc.LineTo(160, 50);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(&hatch);
+    POINT triangle[] = {{10, 90}, {50, 50}, {80, 90}};
+    dc.Polygon(triangle, 3);
+    dc.SelectObject(&red);
+    dc.Pie(90, 50, 130, 90, 130, 70, 110, 50);
+    POINT wave[] = {{0, 48}, {20, 44}, {40, 52}, {60, 44}, {80, 52}};
+    dc.Polyline(wave, 5);
+    dc.SetPixel(155, 95, RGB(1, 2, 3));
+    // Moved origin and a clip.
+    dc.SaveDC();
+    dc.SetWindowOrg(-100, -60);
+    dc.IntersectClipRect(0, 0, 30, 20);
+    dc.FillSolidRect(CRect(-10, -10, 50, 50), RGB(200, 0, 200));
+    dc.RestoreDC(-1);
+    // A bitmap transfer.
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 8, 8);
+    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(CRect(0, 0, 8, 8), RGB(0, 200, 200));
+    memory.FillSolidRect(CRect(2, 2, 6, 6), RGB(90, 0, 0));
+    dc.BitBlt(140, 60, 8, 8, &memory, 0, 0, SRCCOPY);
+    dc.StretchBlt(140, 75, 16, 16, &memory, 0, 0, 8, 8, SRCCOPY);
+    memory.SelectObject(oldBitmap);
+    // Text.
+    CFont font;
+    font.CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetTextColor(RGB(0, 0, 128));
+    dc.TextOut(8, 8, "Va 1.5 kV", 9);
+    CRect box(60, 60, 140, 80);
+    dc.DrawText("Centred", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SelectObject(oldFont);
+    // A rubber band in XOR mode.
+    dc.SetROP2(R2_XORPEN);
+    dc.SelectStockObject(WHITE_PEN);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(20, 20, 120, 70);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+std::vector<std::uint8_t> readFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t o)
+{
+    return std::uint32_t(b[o]) | (std::uint32_t(b[o + 1]) << 8) | (std::uint32_t(b[o + 2]) << 16) |
+           (std::uint32_t(b[o + 3]) << 24);
+}
+
+} // namespace
+
+TEST(Metafile, RecordedScenePlaysBackAsDrawnDirectly)
+{
+    QImage direct = whiteImage(kWidth, kHeight);
+    CDC directDC;
+    directDC.attachImage(&direct);
+    drawScene(directDC);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scene.emf");
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, path.toUtf8().constData(), nullptr, "Wavemill\0Scene\0\0"));
+    EXPECT_NE(recorder.m_hDC, recorder.m_hAttribDC);
+    drawScene(recorder);
+    HENHMETAFILE metaFile = recorder.CloseEnhanced();
+    ASSERT_NE(metaFile, nullptr);
+
+    QImage played = whiteImage(kWidth, kHeight);
+    played.fill(Qt::black);
+    CDC playDC;
+    playDC.attachImage(&played);
+    const CRect whole(0, 0, kWidth, kHeight);
+    EXPECT_TRUE(PlayEnhMetaFile(&playDC, metaFile, &whole));
+    // Text may differ where glyph edges are antialiased.
+    EXPECT_TRUE(imagesMatch(direct, played, 80, 40));
+    EXPECT_TRUE(imagesMatch(direct, played, 0, 200));
+
+    // Played again from the file, into a device with its own origin (a multiple
+    // of the 8-pixel hatch tile, which is aligned to the device).
+    HENHMETAFILE fromFile = GetEnhMetaFile(path.toUtf8().constData());
+    ASSERT_NE(fromFile, nullptr);
+    QImage shifted = whiteImage(kWidth + 16, kHeight + 8);
+    CDC shiftedDC;
+    shiftedDC.attachImage(&shifted);
+    shiftedDC.SetWindowOrg(-16, -8);
+    EXPECT_TRUE(shiftedDC.PlayMetaFile(fromFile, &whole));
+    EXPECT_TRUE(imagesMatch(direct, shifted.copy(16, 8, kWidth, kHeight), 80, 40));
+    DeleteEnhMetaFile(fromFile);
+
+    // Scaled to half size it still fits the target rectangle.
+    QImage half = whiteImage(kWidth, kHeight);
+    CDC halfDC;
+    halfDC.attachImage(&half);
+    const CRect halfRect(0, 0, kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(halfDC.PlayMetaFile(metaFile, &halfRect));
+    const QRect ink = boundsOfOtherPixels(half, 0xFFFFFFFF);
+    EXPECT_LE(ink.right(), kWidth / 2);
+    EXPECT_LE(ink.bottom(), kHeight / 2);
+    DeleteEnhMetaFile(metaFile);
+}
+
+TEST(Metafile, FileStartsWithAConsistentHeader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("header.emf");
+    CMetaFileDC recorder;
+    const CRect frame(0, 0, 4233, 2646);  // 0.01 mm
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, path.toUtf8().constData(), &frame, "Wavemill\0Header\0\0"));
+    drawScene(recorder);
+    HENHMETAFILE metaFile = recorder.CloseEnhanced();
+    ASSERT_NE(metaFile, nullptr);
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    ASSERT_GE(bytes.size(), 108u);
+    EXPECT_EQ(u32(bytes, 0), 1u);                // EMR_HEADER
+    EXPECT_EQ(u32(bytes, 40), 0x464D4520u);      // " EMF"
+    EXPECT_EQ(u32(bytes, 48), bytes.size());     // nBytes
+    EXPECT_EQ(u32(bytes, 24), 0u);
+    EXPECT_EQ(u32(bytes, 32), 4233u);            // frame as given
+    EXPECT_EQ(u32(bytes, 16), std::uint32_t(kWidth - 1));  // bounds right (inclusive)
+    // Walk the records: the count matches, the last one is EMR_EOF and fills the file.
+    std::size_t offset = 0;
+    std::uint32_t records = 0, lastType = 0, handles = 0;
+    while (offset + 8 <= bytes.size()) {
+        const std::uint32_t type = u32(bytes, offset), size = u32(bytes, offset + 4);
+        ASSERT_GE(size, 8u);
+        ASSERT_EQ(size % 4, 0u);
+        if (type == 38 || type == 39 || type == 82 || type == 95)  // object creation
+            handles = std::max(handles, u32(bytes, offset + 8));
+        lastType = type;
+        ++records;
+        offset += size;
+    }
+    EXPECT_EQ(offset, bytes.size());
+    EXPECT_EQ(lastType, 14u);
+    EXPECT_EQ(u32(bytes, 52), records);
+    EXPECT_GT(handles, 0u);
+    EXPECT_GT(bytes[56] | (bytes[57] << 8), int(handles));  // nHandles counts index 0 too
+    // The description follows the header.
+    EXPECT_EQ(u32(bytes, 64), 108u);
+    EXPECT_EQ(bytes[108], 'W');
+    ENHMETAHEADER header;
+    ASSERT_EQ(GetEnhMetaFileHeader(metaFile, sizeof(header), &header), sizeof(header));
+    EXPECT_EQ(header.nBytes, bytes.size());
+    EXPECT_EQ(header.szlDevice.cx, 1920);
+    EXPECT_EQ(GetEnhMetaFileBits(metaFile, 0, nullptr), bytes.size());
+    DeleteEnhMetaFile(metaFile);
+}
+
+TEST(Metafile, PlayerSurvivesBadBytes)
+{
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    drawScene(recorder);
+    HENHMETAFILE good = recorder.CloseEnhanced();
+    ASSERT_NE(good, nullptr);
+    const std::vector<std::uint8_t> bytes = good->bytes;
+    DeleteEnhMetaFile(good);
+
+    QImage target = whiteImage(64, 64);
+    CDC dc;
+    dc.attachImage(&target);
+    const CRect rect(0, 0, 64, 64);
+    // Truncated copies end early but do not fail wildly.
+    for (std::size_t length : {std::size_t(88), std::size_t(120), bytes.size() / 2, bytes.size() - 4}) {
+        HENHMETAFILE cut = SetEnhMetaFileBits(UINT(length), bytes.data());
+        ASSERT_NE(cut, nullptr);
+        EXPECT_FALSE(dc.PlayMetaFile(cut, &rect)) << length;
+        DeleteEnhMetaFile(cut);
+    }
+    // Random damage to record fields.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint8_t> damaged = bytes;
+        for (int i = 0; i < 8; ++i)
+            damaged[108 + random() % (damaged.size() - 108)] = std::uint8_t(random());
+        HENHMETAFILE bad = SetEnhMetaFileBits(UINT(damaged.size()), damaged.data());
+        ASSERT_NE(bad, nullptr);
+        dc.PlayMetaFile(bad, &rect);
+        DeleteEnhMetaFile(bad);
+    }
+    // Not a metafile at all.
+    const std::uint8_t junk[100] = {1, 0, 0, 0};
+    EXPECT_EQ(SetEnhMetaFileBits(sizeof(junk), junk), nullptr);
+    EXPECT_FALSE(dc.PlayMetaFile(nullptr, &rect));
+    // The device state is as before playback.
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetCurrentPen(), CPen::FromStock(BLACK_PEN));
+}
+
+TEST(Printing, PrintsIntoANonEmptyPdfFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("print.pdf");
+    CPrintDC printer;
+    ASSERT_TRUE(printer.CreatePdf(path.toUtf8().constData(), 300));
+    EXPECT_TRUE(printer.IsPrinting());
+    EXPECT_EQ(printer.GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(printer.GetDeviceCaps(HORZRES), 2480);
+    ASSERT_GT(printer.StartDoc("Wavemill test"), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(printer.StartPage(), 0);
+        drawScene(printer);
+        CRect box;
+        printer.GetClipBox(&box);
+        EXPECT_EQ(box.Width(), printer.GetDeviceCaps(HORZRES));
+        ASSERT_GT(printer.EndPage(), 0);
+    }
+    ASSERT_GT(printer.EndDoc(), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
+    EXPECT_EQ(printer.StartPage(), -1);
+}
