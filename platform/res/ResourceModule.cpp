@@ -97,6 +97,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<std::shared_ptr<const ResourceModule>> modules; // latest last
+    bool librarySearched = true;
 };
 
 Registry& registry()
@@ -115,6 +116,8 @@ auto searchModules(Find find) -> decltype(find(libraryResources()))
             if (auto found = find(**it))
                 return found;
         }
+        if (!reg.librarySearched)
+            return decltype(find(libraryResources()))(nullptr);
     }
     return find(libraryResources());
 }
@@ -135,6 +138,13 @@ void unregisterModule(const ResourceModule* module)
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     std::erase_if(reg.modules, [&](const auto& entry) { return entry.get() == module; });
+}
+
+void setLibraryModuleSearched(bool searched)
+{
+    Registry& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.librarySearched = searched;
 }
 
 const DialogTemplate* findDialog(std::string_view nameOrNumber)

@@ -73,6 +73,10 @@ const ResourceModule& libraryResources();
 // module stays alive while registered; pointers found in it stay valid as long.
 void registerModule(std::shared_ptr<const ResourceModule> module);
 void unregisterModule(const ResourceModule* module);
+// Whether the library's own module is searched (on at start). A host that
+// brings a complete set of resources may turn it off; tests do, to see what
+// happens when a resource is missing.
+void setLibraryModuleSearched(bool searched);
 
 // Search across every module. A text of digits (or "#" and digits) names a number.
 const DialogTemplate* findDialog(std::string_view nameOrNumber);

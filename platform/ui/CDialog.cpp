@@ -893,6 +893,9 @@ bool CDialog::build(bool modal)
         dialog->move(screen->availableGeometry().center() - QPoint(client.right / 2, client.bottom / 2));
     }
 
+    // The platform window exists from here on, so the window rectangle has its
+    // frame during OnInitDialog, as it has in the original system.
+    dialog->winId();
     AttachWidget(dialog, true);
     m_caption = tmpl.caption.c_str();
     CWnd::SetWindowText(m_caption);
