@@ -200,8 +200,8 @@ void CDialogItem::attach()
 CString CDialogItem::GetText() const
 {
     QWidget* w = m_itemWidget;
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return m_rawText.GetLength() || label->text().isEmpty() ? m_rawText : cs(label->text());
+    if (qobject_cast<QLabel*>(w))
+        return m_rawText; // with its & prefixes, as it was set
     if (auto* line = qobject_cast<QLineEdit*>(w))
         return cs(line->text());
     if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
