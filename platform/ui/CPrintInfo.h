@@ -5,10 +5,15 @@
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 
+#include <memory>
+
+class CPrintDialog;
+
 class CPrintInfo
 {
 public:
-    CPrintInfo() = default;
+    CPrintInfo();
+    ~CPrintInfo();
     CPrintInfo(const CPrintInfo&) = delete;
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
@@ -16,9 +21,12 @@ public:
     void SetMaxPage(UINT page) { m_nMaxPage = page; }
     UINT GetMinPage() const { return m_nMinPage; }
     UINT GetMaxPage() const { return m_nMaxPage; }
-    UINT GetFromPage() const { return m_nFromPage; }
-    UINT GetToPage() const { return m_nToPage; }
+    UINT GetFromPage() const { return m_nFromPage ? m_nFromPage : m_nMinPage; }
+    UINT GetToPage() const { return m_nToPage ? m_nToPage : m_nMaxPage; }
 
+    // The print dialog of the job (its printer carries the chosen settings);
+    // null for a direct job.
+    std::unique_ptr<CPrintDialog> m_pPD;
     BOOL m_bDirect = FALSE;           // no print dialog
     BOOL m_bPreview = FALSE;
     BOOL m_bContinuePrinting = TRUE;
@@ -36,6 +44,6 @@ public:
 
     UINT m_nMinPage = 1;
     UINT m_nMaxPage = 1;
-    UINT m_nFromPage = 1;
-    UINT m_nToPage = 1;
+    UINT m_nFromPage = 0; // 0: from the first page
+    UINT m_nToPage = 0;   // 0: to the last page
 };

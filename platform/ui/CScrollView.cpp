@@ -1,8 +1,10 @@
 #include "platform/ui/CScrollView.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CPrintDC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/CPaintDC.h"
+#include "platform/ui/CPrintDialog.h"
 #include "platform/ui/CPrintInfo.h"
 
 #include <QAbstractScrollArea>
@@ -10,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CScrollView, CWnd)
 
@@ -352,3 +355,82 @@ void CScrollView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CScrollView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
 
 void CScrollView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+BOOL CScrollView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return FALSE;
+    if (pInfo->m_bDirect)
+        return TRUE;
+    auto dialog = std::make_unique<CPrintDialog>(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION, this);
+    dialog->SetPageRange(int(pInfo->GetMinPage()), int(pInfo->GetMaxPage()));
+    if (dialog->DoModal() != IDOK)
+        return FALSE;
+    pInfo->m_strOutputFile = dialog->GetPrintToFilePath();
+    pInfo->m_nCopies = dialog->GetCopies();
+    pInfo->m_bLandscape = dialog->IsLandscape();
+    pInfo->m_strPrinterName = dialog->GetDeviceName();
+    if (!dialog->PrintAll()) {
+        pInfo->m_nFromPage = UINT(std::max(dialog->GetFromPage(), int(pInfo->GetMinPage())));
+        pInfo->m_nToPage = UINT(std::min(dialog->GetToPage(), int(pInfo->GetMaxPage())));
+    }
+    pInfo->m_pPD = std::move(dialog);
+    return TRUE;
+}
+
+BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
+{
+    if (!pInfo || !OnPreparePrinting(pInfo))
+        return FALSE;
+    // Pages go to a PDF file: the one named for a direct job, or the one the
+    // print dialog's print-to-file chose.
+    CString path = pInfo->m_strOutputFile;
+    if (path.IsEmpty()) {
+        std::fprintf(stderr, "Wavemill: printing to a printer is not available; choose print to file\n");
+        return FALSE;
+    }
+    CPrintDC dc;
+    const int widthMM = pInfo->m_bLandscape ? 297 : 210;
+    const int heightMM = pInfo->m_bLandscape ? 210 : 297;
+    if (!dc.CreatePdf(path, 300, widthMM, heightMM))
+        return FALSE;
+    CString title;
+    GetWindowText(title);
+    if (dc.StartDoc(title.IsEmpty() ? "Wavemill" : title.GetString()) <= 0)
+        return FALSE;
+    OnBeginPrinting(&dc, pInfo);
+    bool ok = true;
+    for (UINT page = pInfo->GetFromPage(); page <= pInfo->GetToPage() && pInfo->m_bContinuePrinting; ++page) {
+        pInfo->m_nCurPage = page;
+        if (dc.StartPage() <= 0) {
+            ok = false;
+            break;
+        }
+        int saved = dc.SaveDC();
+        OnPrepareDC(&dc, pInfo);
+        CSize ext = dc.GetWindowExt();
+        pInfo->m_rectDraw = CRect(0, 0, ext.cx, ext.cy);
+        OnPrint(&dc, pInfo);
+        dc.RestoreDC(saved);
+        if (dc.EndPage() <= 0) {
+            ok = false;
+            break;
+        }
+    }
+    OnEndPrinting(&dc, pInfo);
+    if (ok)
+        dc.EndDoc();
+    else
+        dc.AbortDoc();
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CScrollView::PrintToFile(const char* path)
+{
+    if (!path || !*path)
+        return FALSE;
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    info.m_strOutputFile = path;
+    return DoPrint(&info);
+}

@@ -2,6 +2,8 @@
 
 #include "foundation/KxException.h"
 #include "foundation/KxTask.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CModalDriver.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -49,6 +51,10 @@ protected:
             KxTask::removeTask(KxTask::vTasks[0]);
     }
     KxApp app{"KxAppTest"};
+    // Reports of failing tasks are dialogs; the driver closes them.
+    CFunctionModalDriver driver;
+    CModalDriverScope scope{driver};
+    int reports = 0;
 };
 
 TEST_F(KxAppTest, UnfinishedTaskRunsAgainFinishedTaskOnce)
@@ -100,9 +106,11 @@ TEST_F(KxAppTest, ThrowingTaskIsReportedAndLeavesTheQueue)
     ScriptedTask failing({false});
     failing.throwOnRun = true;
     ScriptedTask next({true});
+    driver.onDialog = [this](CDialog&) { ++reports; };
     KxApp::addTask(&failing);
     KxApp::addTask(&next);
     EXPECT_FALSE(KxApp::executeTasks());
+    EXPECT_EQ(reports, 1);
     EXPECT_EQ(failing.runs, 1);
     EXPECT_EQ(next.runs, 1);
     EXPECT_EQ(KxApp::getTaskCount(), 0);

@@ -1,0 +1,7 @@
+#include "platform/ui/CPrintInfo.h"
+
+#include "platform/ui/CPrintDialog.h"
+
+CPrintInfo::CPrintInfo() = default;
+
+CPrintInfo::~CPrintInfo() = default;
