@@ -1,5 +1,6 @@
 // Windows on real (offscreen) Qt widgets: Qt input becomes the documented
 // messages, capture, focus, timers, painting and the life cycle.
+#include "platform/core/CException.h"
 #include "platform/core/PlatformClock.h"
 #include "platform/ui/CPaintDC.h"
 #include "platform/ui/CWnd.h"
@@ -9,11 +10,15 @@
 #include "tests/support/EventSynth.h"
 #include "tests/platform/ui/CWndTestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <cstring>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using wavemill::test::EventSynth;
 using wavemill::test::RecordingWnd;
@@ -304,6 +309,36 @@ TEST_F(CWndTest, TimerHandlerMayKillAnotherDueTimer)
     };
     EventSynth::advance(50);
     EXPECT_EQ(window.count(WM_TIMER), 1);
+}
+
+TEST_F(CWndTest, RealClockTimersFireFromTheEventLoop)
+{
+    PlatformClock::useRealClock();
+    RecordingWnd& window = makeWindow();
+    window.SetTimer(3, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (window.count(WM_TIMER) < 2 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(window.count(WM_TIMER), 2);
+    window.KillTimer(3);
+}
+
+TEST_F(CWndTest, ExceptionsFromHandlersDoNotUnwindThroughQt)
+{
+    RecordingWnd& window = makeWindow();
+    window.onMessage = [](UINT message, WPARAM, LPARAM) {
+        if (message == WM_LBUTTONDOWN)
+            throw new CException;
+        if (message == WM_KEYDOWN)
+            throw std::runtime_error("bad key");
+    };
+    EventSynth synth(&window);
+    synth.press(QPoint(3, 3));
+    synth.release(QPoint(3, 3));
+    synth.key(Qt::Key_F4);
+    EXPECT_EQ(window.count(WM_LBUTTONUP), 1);  // still working
+    EXPECT_EQ(window.count(WM_KEYUP), 1);
 }
 
 TEST_F(CWndTest, SizeMessagesPackTheClientSizeAlsoForHiddenWindows)
