@@ -1,5 +1,6 @@
 #include "dialogs/KxDialog.h"
 
+#include "graphics/KxGraphics.h"
 #include "platform/res/ResourceStyles.h"
 #include "platform/ui/CMessageBox.h"
 
@@ -10,6 +11,7 @@ int KxDialog::iCount = 0;
 KxDialog::KxDialog(const char* templateName, CWnd* parent) : CDialog(templateName, parent)
 {
     ++iCount;
+    EnableDialogPaint(true);
 }
 
 KxDialog::~KxDialog()
@@ -21,11 +23,10 @@ void KxDialog::paint(KxGraphics&)
 {
 }
 
-void KxDialog::OnDialogPaint()
+void KxDialog::OnDialogPaint(CDC* dc)
 {
-    // The drawing context of the dialog itself comes with the graphics layer;
-    // until a subclass draws, there is nothing to paint here.
-    CDialog::OnDialogPaint();
+    KxGraphics g(dc, false);
+    paint(g);
 }
 
 int KxDialog::showConfirmDialog(const char* text, const char* caption)

@@ -19,7 +19,7 @@ public:
     static int iCount; // live dialogs
 
     // Called with a drawing context on the dialog whenever the dialog is
-    // painted; the base draws nothing.
+    // painted (behind its controls); the base draws nothing.
     virtual void paint(KxGraphics& g);
 
     // A question box with Yes and No and the question icon, without owner: IDYES or IDNO.
@@ -71,7 +71,7 @@ public:
     int ComboGetSelection(int id) const;
 
 protected:
-    void OnDialogPaint() override;
+    void OnDialogPaint(CDC* dc) override;
 
 private:
     std::vector<CDialogItem*> groupWalk(int firstId) const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/CResourceException.h"
 #include "platform/core/CStringArray.h"
+#include "platform/gdi/CDC.h"
 #include "platform/res/ResourceImages.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/ResourceStyles.h"
@@ -165,7 +166,18 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QDialog::paintEvent(event);
-        m_owner.OnDialogPaint();
+        if (!m_owner.m_dialogPaint || width() <= 0 || height() <= 0)
+            return;
+        QImage surface(size(), QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::transparent);
+        {
+            CDC dc;
+            dc.attachImage(&surface);
+            m_owner.OnDialogPaint(&dc);
+            dc.detachImage();
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, surface);
     }
 
 private:
@@ -1060,10 +1072,10 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CDialog::OnDialogPaint()
+void CDialog::OnDialogPaint(CDC* dc)
 {
     if (m_paintHandler)
-        m_paintHandler();
+        m_paintHandler(dc);
 }
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)

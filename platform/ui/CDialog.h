@@ -113,9 +113,17 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Runs fn when control id sends BN_CLICKED (or code).
     void SetCommandHandler(UINT id, std::function<void()> fn, UINT code = BN_CLICKED);
-    // Runs fn when the dialog's Qt widget is painted (before its controls).
-    void SetPaintHandler(std::function<void()> fn) { m_paintHandler = std::move(fn); }
-    virtual void OnDialogPaint();
+    // Painting of the dialog's own surface (behind its controls): when enabled,
+    // every paint of the dialog calls OnDialogPaint with a device on a
+    // transparent image of the client area, which is then shown.
+    void EnableDialogPaint(bool on) { m_dialogPaint = on; }
+    virtual void OnDialogPaint(CDC* dc);
+    // Called by OnDialogPaint's default.
+    void SetPaintHandler(std::function<void(CDC*)> fn)
+    {
+        m_paintHandler = std::move(fn);
+        m_dialogPaint = bool(m_paintHandler);
+    }
 
     // ---- the template and its controls ------------------------------------
     const wavemill::res::DialogTemplate* GetTemplate() const { return m_template.get(); }
@@ -184,7 +192,8 @@ private:
     QDialog* m_dialogWidget = nullptr;
     std::vector<std::unique_ptr<CDialogItem>> m_items;
     std::map<std::pair<UINT, UINT>, std::function<void()>> m_handlers;
-    std::function<void()> m_paintHandler;
+    std::function<void(CDC*)> m_paintHandler;
+    bool m_dialogPaint = false;
     CString m_caption;
     int m_baseX = 6;
     int m_baseY = 13;

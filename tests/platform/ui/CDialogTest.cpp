@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/CException.h"
+#include "platform/gdi/CDC.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -310,6 +313,22 @@ TEST_F(DialogTest, MissingTemplateRaisesResourceErrorAndModelessRuns)
     EXPECT_EQ(modeless.GetDlgItemText(100), "kept");
     modeless.DestroyWindow();
     EXPECT_EQ(modeless.GetDlgItem(100), nullptr) << "the controls go with the window";
+}
+
+TEST_F(DialogTest, PaintHandlerDrawsBehindTheControls)
+{
+    CDialog dialog("TESTDLG");
+    int paints = 0;
+    dialog.SetPaintHandler([&](CDC* dc) {
+        ++paints;
+        dc->FillSolidRect(0, 0, 3, 3, RGB(255, 0, 0));
+    });
+    run(dialog, [&](CDialog& d) {
+        const QImage shot = d.GetDialogWidget()->grab().toImage();
+        EXPECT_GT(paints, 0);
+        EXPECT_EQ(shot.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_NE(shot.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    });
 }
 
 TEST_F(DialogTest, WindowRectHalvesAndDoubles)
