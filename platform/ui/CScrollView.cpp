@@ -8,6 +8,7 @@
 #include "platform/ui/CPrintInfo.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -274,6 +275,8 @@ void CScrollView::updateBars()
             scrollBar->setSingleStep(std::max(1, page / 10));
         }
         m_updatingBars = false;
+        // The frame shows or hides its bars in a queued call; settle now.
+        QCoreApplication::sendPostedEvents(m_frame, QEvent::MetaCall);
         CRect after;
         GetClientRect(&after);
         if (after == before)
