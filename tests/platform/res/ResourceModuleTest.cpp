@@ -1,6 +1,8 @@
+#include "platform/gdi/CBitmap.h"
 #include "platform/res/ResourceImages.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/ResourceStyles.h"
+#include "platform/ui/CCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +168,19 @@ TEST(ResourceCompiler, RejectsBrokenScriptsAndImagesNamingTheLine)
     EXPECT_EQ(status, 0) << output;
     EXPECT_TRUE(std::filesystem::exists(dir / "good.cpp"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(ResourceLoaders, BitmapsAndCursorsReachTheDrawingAndWindowLayers)
+{
+    CBitmap markers;
+    ASSERT_TRUE(markers.LoadBitmap("graph_markers"));
+    EXPECT_EQ(markers.GetWidth(), 176);
+    EXPECT_EQ(markers.GetHeight(), 16);
+    EXPECT_EQ(markers.GetPixel(0, 15), RGB(255, 255, 0)) << "the sheet's transparent colour 0x00FFFF";
+    CBitmap missing;
+    EXPECT_FALSE(missing.LoadBitmap("NO_SUCH_BITMAP"));
+
+    EXPECT_NE(LoadCursor("Hand_Open"), nullptr);
+    EXPECT_NE(LoadCursor("VERT_APERTURE"), nullptr);
+    EXPECT_EQ(LoadCursor("COMPONENT_DRAG"), nullptr) << "the host's cursor, not the library's";
 }
