@@ -40,6 +40,11 @@ public:
     // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE; 0 for other controls.
     UINT GetCheck() const;
     void SetCheck(UINT state);
+    // A control's window text is what it shows.
+    void SetWindowText(LPCTSTR text) { SetText(text); }
+    void GetWindowText(CString& text) const { text = GetText(); }
+    CString GetWindowText() const { return GetText(); }
+    int GetWindowTextLength() const { return GetText().GetLength(); }
     // A user's click: toggles auto buttons and tells the dialog (BN_CLICKED).
     void Click();
 

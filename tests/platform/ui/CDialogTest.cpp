@@ -163,8 +163,10 @@ TEST_F(DialogTest, TextNumbersAndChecks)
 
         // Items are windows: text through messages, enabling, showing.
         CDialogItem* ok = d.GetDlgItem(IDOK);
+        ok->SetWindowText("Good");
+        EXPECT_EQ(d.GetDlgItemText(IDOK), "Good");
         ok->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Fine"));
-        EXPECT_EQ(d.GetDlgItemText(IDOK), "Fine");
+        EXPECT_EQ(ok->GetWindowText(), "Fine");
         char buffer[3];
         EXPECT_EQ(ok->SendMessage(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)), 2);
         EXPECT_STREQ(buffer, "Fi");
