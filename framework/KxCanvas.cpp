@@ -1,0 +1,588 @@
+#include "framework/KxCanvas.h"
+
+#include "framework/KxCanvasView.h"
+#include "framework/KxCanvasWnd.h"
+#include "framework/KxEvent.h"
+#include "framework/KxLayout.h"
+#include "framework/KxPanel.h"
+#include "graphics/KxBufferedContext.h"
+#include "graphics/KxGraphics.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CClientDC.h"
+#include "platform/ui/CDialog.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(KxCanvas, KxContainer, 0)
+
+int KxCanvas::iCount = 0;
+KxVector<KxCanvas> KxCanvas::vValid;
+KxCanvas::GlobalSwitch KxCanvas::fastScrollPanes;
+KxCanvas::GlobalSwitch KxCanvas::animateTooltips;
+KxCanvas::GlobalSwitch KxCanvas::analysisOnDrags{&KxPanel::isCalcOnDrag, &KxPanel::setCalcOnDrag};
+
+namespace {
+
+constexpr unsigned ID_EDIT_PASTE = 57714;
+constexpr unsigned ID_PROPERTIES = 57720;
+constexpr COLORREF gridDotColour = 0xA0A0A0;
+
+// The layout that lets children be moved and resized freely lives above this
+// folder; it is made by its class name.
+KxLayout* makeBagLayout()
+{
+    if (CRuntimeClass* bag = CRuntimeClass::FromName("KxBagLayout"))
+        if (CObject* object = bag->CreateObject()) {
+            if (object->IsKindOf(RUNTIME_CLASS(KxLayout)))
+                return static_cast<KxLayout*>(object);
+            delete object;
+        }
+    return nullptr;
+}
+
+CPoint offsetToCanvasParent(const KxComponent* component)
+{
+    return KxCanvas::offsetInWindow(component);
+}
+
+bool insideCanvas(const KxCanvas* canvas, const KxComponent* component)
+{
+    return canvas->holds(component);
+}
+
+int nearestMultiple(int value, int step)
+{
+    if (step <= 1)
+        return value;
+    int half = step / 2;
+    return value >= 0 ? (value + half) / step * step : -((-value + half) / step * step);
+}
+
+// The worksheet dialog ("KXCANVAS").
+class KxCanvasDialog : public CDialog
+{
+public:
+    KxCanvasDialog(KxCanvas* canvas, CWnd* parent) : CDialog("KXCANVAS", parent), canvas(canvas)
+    {
+        name = canvas->getName();
+        gridDots = canvas->isGridDots();
+        orientation = canvas->getOrientation();
+        doubleBuffered = KxComponent::bDoubleBuffered;
+        fastPanes = read(KxCanvas::fastScrollPanes);
+        tooltips = read(KxCanvas::animateTooltips);
+        dragAnalysis = read(KxCanvas::analysisOnDrags);
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetDlgItemText(100, name);
+        CheckDlgButton(110, gridDots ? 1 : 0);
+        CheckRadioButton(200, 201, orientation == 1 ? 201 : 200);
+        CheckDlgButton(130, doubleBuffered ? 1 : 0);
+        initSwitch(140, KxCanvas::fastScrollPanes, fastPanes);
+        initSwitch(150, KxCanvas::animateTooltips, tooltips);
+        initSwitch(151, KxCanvas::analysisOnDrags, dragAnalysis);
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        name = GetDlgItemText(100);
+        gridDots = IsDlgButtonChecked(110) != 0;
+        orientation = IsDlgButtonChecked(201) ? 1 : 0;
+        doubleBuffered = IsDlgButtonChecked(130) != 0;
+        fastPanes = IsDlgButtonChecked(140) != 0;
+        tooltips = IsDlgButtonChecked(150) != 0;
+        dragAnalysis = IsDlgButtonChecked(151) != 0;
+        CDialog::OnOK();
+    }
+
+    KxCanvas* canvas;
+    CString name;
+    bool gridDots;
+    int orientation;
+    bool doubleBuffered;
+    bool fastPanes;
+    bool tooltips;
+    bool dragAnalysis;
+
+private:
+    static bool read(const KxCanvas::GlobalSwitch& s) { return s.get ? s.get() : false; }
+    void initSwitch(int id, const KxCanvas::GlobalSwitch& s, bool value)
+    {
+        CheckDlgButton(id, value ? 1 : 0);
+        // A switch whose owner is not linked in cannot be changed here.
+        if (!s.set)
+            if (CWnd* item = GetDlgItem(id))
+                item->EnableWindow(FALSE);
+    }
+};
+
+void store(const KxCanvas::GlobalSwitch& s, bool value)
+{
+    if (s.set)
+        s.set(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Deferred updates
+
+bool KxCanvasUpdater::run()
+{
+    // Taken out first: a re-layout may ask for further updates.
+    KxVector<KxComponent> batch;
+    batch.copy(pending);
+    pending.removeAll();
+    for (KxComponent* component : batch) {
+        if (!canvas->isChild(component))
+            continue;
+        component->invalidate(false);
+        component->layoutAll();
+        component->invalidate(false);
+    }
+    // Requests made during the run keep the task queued for the next idle call.
+    return pending.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+KxCanvas::KxCanvas()
+    : KxContainer("Untitled"), orientation(0), printInfo(nullptr), updater(this)
+{
+    extents = CRect(0, 0, iDPI * 8, iDPI * 6);
+    setGrid(8);
+    background = 0xFFFFFF;
+    foreground = 0x808080;
+    insets = CRect(0, 0, 0, 0);
+    clipToExtents = false;
+    setMenu("KxCanvas");
+    if (KxLayout* bag = makeBagLayout())
+        setLayout(bag);
+    ++iCount;
+    vValid.addElement(this);
+}
+
+KxCanvas::~KxCanvas()
+{
+    if (--iCount == 0)
+        clearClip();
+    KxTask::removeTask(&updater);
+    std::vector<CWnd*> watching = observers;
+    observers.clear();
+    for (CWnd* window : watching) {
+        if (KxCanvasView* view = asCanvasView(window))
+            view->dropCanvas(this);
+        else if (auto* wnd = dynamic_cast<KxCanvasWnd*>(window))
+            wnd->dropCanvas(this);
+    }
+    vValid.removeElement(this);
+}
+
+CPoint KxCanvas::offsetInWindow(const KxComponent* component)
+{
+    CPoint offset(0, 0);
+    for (const KxComponent* c = component; c; c = c->getParent())
+        offset += c->getLocation();
+    return offset;
+}
+
+bool KxCanvas::holds(const KxComponent* component) const
+{
+    return component && (component == this || component->isAncestor(this));
+}
+
+bool KxCanvas::isValid(const KxCanvas* canvas)
+{
+    return canvas && vValid.contains(canvas);
+}
+
+// ---------------------------------------------------------------------------
+// Observers
+
+void KxCanvas::addObserver(CWnd* window)
+{
+    if (!window || std::find(observers.begin(), observers.end(), window) != observers.end())
+        return;
+    observers.push_back(window);
+    if (observers.size() == 1)
+        layoutAll();
+}
+
+void KxCanvas::removeObserver(CWnd* window)
+{
+    std::erase(observers, window);
+}
+
+CWnd* KxCanvas::getView(int i) const
+{
+    return i >= 0 && i < getViewCount() ? observers[size_t(i)] : nullptr;
+}
+
+KxCanvasView* KxCanvas::asCanvasView(CWnd* window)
+{
+    return window && window->IsKindOf(RUNTIME_CLASS(KxCanvasView)) ? static_cast<KxCanvasView*>(window)
+                                                                      : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Devices and window updates
+
+CDC* KxCanvas::preparedDevice(CWnd* window) const
+{
+    if (!window || !window->widget())
+        return nullptr;
+    CDC* dc = new CClientDC(window);
+    window->OnPrepareDC(dc, nullptr);
+    return dc;
+}
+
+CDC* KxCanvas::getGraphics(CWnd* window)
+{
+    CDC* dc = preparedDevice(window);
+    if (dc)
+        dc->OffsetWindowOrg(-location.x, -location.y);
+    return dc;
+}
+
+CDC* KxCanvas::getGraphics(int index)
+{
+    return getGraphics(getView(index));
+}
+
+CPoint KxCanvas::getLocationOnScreen() const
+{
+    CWnd* window = getView(0);
+    CDC* dc = preparedDevice(window);
+    if (!dc)
+        return location;
+    CPoint point = location;
+    dc->LPtoDP(&point);
+    delete dc;
+    window->ClientToScreen(&point);
+    return point;
+}
+
+void KxCanvas::setExtents(const CRect& rect)
+{
+    KxContainer::setExtents(rect);
+    for (CWnd* window : std::vector<CWnd*>(observers))
+        if (KxCanvasView* view = asCanvasView(window)) {
+            view->UpdateScrollSizes();
+            view->Invalidate(TRUE);
+        }
+}
+
+void KxCanvas::refresh()
+{
+    for (CWnd* window : observers)
+        window->Invalidate(TRUE);
+}
+
+void KxCanvas::update()
+{
+    for (CWnd* window : std::vector<CWnd*>(observers))
+        window->UpdateWindow();
+}
+
+void KxCanvas::invalidate(bool now)
+{
+    refresh();
+    if (now)
+        repaint();
+}
+
+void KxCanvas::invalidateRect(const CRect& rect, int mode)
+{
+    if (bPainting)
+        return;
+    for (CWnd* window : std::vector<CWnd*>(observers)) {
+        CRect area = rect;
+        area.NormalizeRect();
+        area.InflateRect(1, 1);
+        area.OffsetRect(location);
+        CDC* dc = preparedDevice(window);
+        if (!dc)
+            continue;
+        dc->LPtoDP(&area);
+        delete dc;
+        area.NormalizeRect();
+        area.InflateRect(1, 1); // rounding of scaled mappings
+        UINT flags = RDW_INVALIDATE;
+        if (mode & 1)
+            flags |= RDW_ERASE | RDW_ERASENOW;
+        if (mode & 2)
+            flags |= RDW_UPDATENOW;
+        window->RedrawWindow(&area, flags);
+    }
+}
+
+void KxCanvas::repaintRect(const CRect& rect)
+{
+    const bool wasPainting = bPainting;
+    for (int i = 0;; ++i) {
+        CDC* dc = getGraphics(i);
+        if (!dc)
+            break;
+        dc->IntersectClipRect(&rect);
+        // paintAll applies the canvas's own location again.
+        dc->OffsetWindowOrg(location.x, location.y);
+        bPainting = true;
+        try {
+            if (bDoubleBuffered) {
+                KxBufferedContext buffer(dc, false);
+                KxGraphics g(buffer.getGraphics(), false);
+                paintAll(g);
+            } else {
+                KxGraphics g(dc, false);
+                paintAll(g);
+            }
+        } catch (...) {
+            bPainting = wasPainting;
+            delete dc;
+            throw;
+        }
+        bPainting = wasPainting;
+        delete dc;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void KxCanvas::paint(KxGraphics& g)
+{
+    if (g.isPrinting())
+        return;
+    g.setColor(0xFFFFFF, 0, 0);
+    g.fillRect(extents);
+    if (!isGridDots() || grid < 8)
+        return;
+    CRect clip = g.getClipBounds();
+    clip.NormalizeRect();
+    const int step = grid;
+    const int lastX = std::min<int>(extents.right - step, clip.right);
+    const int lastY = std::min<int>(extents.bottom - step, clip.bottom);
+    // The first dot column at or after the clip's left edge, one step in at least.
+    auto firstAt = [step](int origin, int edge) {
+        int first = origin + step;
+        if (edge > first)
+            first += (edge - first + step - 1) / step * step;
+        return first;
+    };
+    for (int y = firstAt(extents.top, clip.top); y <= lastY; y += step)
+        for (int x = firstAt(extents.left, clip.left); x <= lastX; x += step)
+            g.drawPixel(CPoint(x, y), gridDotColour);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool KxCanvas::postEvent(KxEvent& e) { return deliverEvent(e); }
+
+bool KxCanvas::deliverEvent(KxEvent& e)
+{
+    // 1. The capture holder gets everything (the canvas itself while it draws
+    //    the rubber band).
+    KxComponent* capture = getCapture();
+    if (insideCanvas(this, capture)) {
+        e.point -= offsetToCanvasParent(capture);
+        capture->dispatchEvent(e);
+        return false;
+    }
+    // 2. Keys and commands go to the focus component of this canvas.
+    KxComponent* focus = getFocus();
+    const bool isKey = e.kind >= KxEvent::CHARACTER && e.kind <= KxEvent::KEY_PRESSED;
+    if (insideCanvas(this, focus) && (e.kind == KxEvent::COMMAND || isKey)) {
+        e.point -= offsetToCanvasParent(focus);
+        if (e.kind == KxEvent::COMMAND)
+            focus->processEvent(e);
+        else
+            focus->processKeyEvent(e);
+        return false;
+    }
+    // 3. Everything else by position. Pointer motion keeps the menu target: on
+    //    this platform the command chosen from a popup menu arrives as a queued
+    //    message, and motion queued before it must not redirect it.
+    if (e.kind != KxEvent::MOUSE_MOVED && e.kind != KxEvent::MOUSE_DRAGGED)
+        setMenuTarget(nullptr);
+    return KxContainer::deliverEvent(e);
+}
+
+bool KxCanvas::processMouseEvent(KxEvent& e)
+{
+    if (e.kind == KxEvent::MOUSE_PRESSED) {
+        trackRect = CRect(e.point.x, e.point.y, e.point.x, e.point.y);
+        setCapture(this);
+    } else if (e.kind == KxEvent::MOUSE_RELEASED && isCaptured(this)) {
+        if (CDC* dc = getGraphics(e.window)) {
+            KxGraphics g(dc, true);
+            drawRectTracker(g, trackRect);
+        }
+        trackRect.NormalizeRect();
+        releaseCapture(this);
+    }
+    return KxContainer::processMouseEvent(e);
+}
+
+bool KxCanvas::processMouseMotionEvent(KxEvent& e)
+{
+    if (e.kind == KxEvent::MOUSE_DRAGGED && isCaptured(this)) {
+        CDC* dc = getGraphics(e.window);
+        if (!dc) {
+            trackRect.right = e.point.x;
+            trackRect.bottom = e.point.y;
+            return true;
+        }
+        KxGraphics g(dc, true);
+        drawRectTracker(g, trackRect);
+        trackRect.right = e.point.x;
+        trackRect.bottom = e.point.y;
+        drawRectTracker(g, trackRect);
+        return true;
+    }
+    return KxContainer::processMouseMotionEvent(e);
+}
+
+bool KxCanvas::onCommand(KxEvent& e)
+{
+    if (e.code == ID_EDIT_PASTE) {
+        KxComponent* pasted = pasteClip(this, true);
+        if (pasted) {
+            if (layout->getDragConstraint() > 0)
+                pasted->setLocation(nearestMultiple(e.point.x, grid), nearestMultiple(e.point.y, grid));
+            pasted->invalidate(false);
+            setModified(true);
+        }
+        return true;
+    }
+    // The canvas has no parent to take the properties command on its behalf.
+    if (e.code == ID_PROPERTIES) {
+        properties(e.window);
+        return true;
+    }
+    return KxContainer::onCommand(e);
+}
+
+bool KxCanvas::canContain(KxComponent*) { return true; }
+
+bool KxCanvas::isShowing() const { return visible; }
+
+KxContainer* KxCanvas::getCanvas() const { return const_cast<KxCanvas*>(this); }
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void KxCanvas::setOrientation(int newOrientation)
+{
+    if (newOrientation != 0 && newOrientation != 1)
+        return;
+    if (newOrientation != orientation) {
+        CRect swapped(extents.left, extents.top, extents.left + extents.Height(),
+                      extents.top + extents.Width());
+        orientation = newOrientation;
+        setExtents(swapped);
+    }
+}
+
+bool KxCanvas::properties(CWnd* window)
+{
+    KxCanvasDialog dialog(this, window);
+    INT_PTR result = 0;
+    try {
+        result = dialog.DoModal();
+    } catch (CException* e) {
+        throwError(e, "Unable to create dialog '%s'", getClassName());
+    }
+    if (result != IDOK)
+        return true;
+    setName(dialog.name);
+    options.set(0, dialog.gridDots);
+    setOrientation(dialog.orientation);
+    bDoubleBuffered = dialog.doubleBuffered;
+    store(fastScrollPanes, dialog.fastPanes);
+    store(animateTooltips, dialog.tooltips);
+    store(analysisOnDrags, dialog.dragAnalysis);
+    layoutAll();
+    refresh();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+void KxCanvas::enumListeners(KxVector<KxComponent>& list)
+{
+    list.removeAll();
+    KxContainer::enumListeners(list);
+    // Listeners outside this tree cannot be rebuilt from the archive.
+    KxVector<KxComponent> inside;
+    for (KxComponent* listener : list)
+        if (insideCanvas(this, listener))
+            inside.addElement(listener);
+    list.copy(inside);
+    std::uint32_t key = 1;
+    for (KxComponent* listener : list)
+        listener->setHashKey(key++);
+}
+
+void KxCanvas::Serialize(CArchive& archive)
+{
+    if (archive.IsStoring()) {
+        KxVector<KxComponent> list;
+        enumListeners(list);
+        KxContainer::Serialize(archive);
+        archive << int(1);
+        options.writeObject(archive);
+        return;
+    }
+    KxContainer::Serialize(archive);
+    int version = 0;
+    archive >> version;
+    options.readObject(archive);
+    KxVector<KxComponent> table;
+    enumHashTable(table);
+    applyHashTable(table);
+}
+
+void KxCanvas::removeAll()
+{
+    updater.clear();
+    KxContainer::removeAll();
+    updater.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Resolution and printing hooks
+
+void KxCanvas::setDPI(int x, int y)
+{
+    if (x >= 8 && x <= 1024)
+        iDPI = x;
+    if (y >= 8 && y <= 1024)
+        iDPI = y;
+}
+
+int KxCanvas::getDotsPerInch() { return iDPI; }
+
+int KxCanvas::getDotsPerGrid() { return iDPI / 8; }
+
+int KxCanvas::getPageSpread() { return 1; }
+
+void KxCanvas::beginPrint() {}
+
+void KxCanvas::print() {}
+
+void KxCanvas::endPrint() {}
+
+void KxCanvas::appendUpdate(KxComponent* component)
+{
+    if (!component)
+        return;
+    updater.append(component->getTopMost());
+    KxTask::addTask(&updater);
+}

@@ -1,0 +1,359 @@
+#include "framework/KxCanvasWnd.h"
+
+#include "framework/KxCanvas.h"
+#include "framework/KxCanvasViewMapping.h"
+#include "framework/KxEvent.h"
+#include "framework/KxLayout.h"
+#include "graphics/KxGraphics.h"
+#include "platform/core/CException.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/ui/CPaintDC.h"
+#include "platform/ui/CWinApp.h"
+
+IMPLEMENT_DYNCREATE(KxCanvasWnd, CWnd)
+
+namespace {
+
+template <class Work>
+bool guarded(Work&& work)
+{
+    try {
+        return work();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+        return false;
+    }
+}
+
+// One column of children; the layout lives above this folder and is made by name.
+KxLayout* makeColumnLayout()
+{
+    if (CRuntimeClass* grid = CRuntimeClass::FromName("KxGridLayout"))
+        if (CObject* object = grid->CreateObject()) {
+            if (object->IsKindOf(RUNTIME_CLASS(KxLayout)))
+                return static_cast<KxLayout*>(object);
+            delete object;
+        }
+    return nullptr;
+}
+
+constexpr int rollFirstAngle = 5;
+constexpr int rollLastAngle = 85;
+
+} // namespace
+
+KxCanvasWnd::KxCanvasWnd(KxCanvas* canvas)
+    : canvas(KxCanvas::isValid(canvas) ? canvas : nullptr), autoHide(true), animate(true)
+{
+}
+
+KxCanvasWnd::~KxCanvasWnd()
+{
+    if (widget())
+        DestroyWindow();
+    if (KxCanvas::isValid(canvas)) {
+        KxCanvas* owned = canvas;
+        canvas = nullptr;
+        owned->removeObserver(this);
+        delete owned;
+    }
+}
+
+BOOL KxCanvasWnd::create(CWnd* parentWindow)
+{
+    return CreateEx(0, "KxCanvasWnd", nullptr, WS_POPUP, RECT{0, 0, 200, 200}, parentWindow, 0);
+}
+
+int KxCanvasWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!canvas) {
+        canvas = new KxCanvas;
+        if (KxLayout* column = makeColumnLayout())
+            canvas->setLayout(column);
+    }
+    canvas->addObserver(this);
+    return 0;
+}
+
+void KxCanvasWnd::OnDestroy()
+{
+    KillTimer(ROLL_TIMER_ID);
+    rollAngle = 0;
+    if (KxCanvas::isValid(canvas)) {
+        KxCanvas* owned = canvas;
+        canvas = nullptr;
+        owned->removeObserver(this);
+        delete owned;
+    }
+    CWnd::OnDestroy();
+}
+
+void KxCanvasWnd::setCanvas(KxCanvas* newCanvas)
+{
+    if (!KxCanvas::isValid(newCanvas) || newCanvas == canvas)
+        return;
+    KxCanvas* old = canvas;
+    canvas = newCanvas;
+    if (KxCanvas::isValid(old)) {
+        old->removeObserver(this);
+        delete old;
+    }
+    if (widget()) {
+        canvas->addObserver(this);
+        fitCanvasToClient();
+        Invalidate(TRUE);
+    }
+}
+
+void KxCanvasWnd::dropCanvas(KxCanvas* dying)
+{
+    if (canvas == dying)
+        canvas = nullptr;
+}
+
+void KxCanvasWnd::copy(const KxCanvasWnd* other)
+{
+    if (!other || !canvas || !KxCanvas::isValid(other->canvas) || other->canvas == canvas)
+        return;
+    canvas->copy(*other->canvas);
+    canvas->layoutAll();
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+CPoint KxCanvasWnd::getLocation() const { return getBounds().TopLeft(); }
+
+CSize KxCanvasWnd::getSize() const { return getBounds().Size(); }
+
+CRect KxCanvasWnd::getBounds() const
+{
+    CRect bounds(0, 0, 0, 0);
+    if (widget())
+        GetWindowRect(&bounds);
+    return bounds;
+}
+
+void KxCanvasWnd::setLocation(int x, int y)
+{
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void KxCanvasWnd::setSize(int width, int height)
+{
+    SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void KxCanvasWnd::setBounds(const CRect& rect) { MoveWindow(&rect); }
+
+void KxCanvasWnd::fitCanvasToClient()
+{
+    if (!canvas || !widget())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    guarded([&] {
+        canvas->setSize(client.Width(), client.Height());
+        canvas->componentResized();
+        canvas->layoutAll();
+        return true;
+    });
+}
+
+void KxCanvasWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    fitCanvasToClient();
+}
+
+// ---------------------------------------------------------------------------
+// Showing, hiding and the roll-down
+
+void KxCanvasWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CWnd::OnShowWindow(bShow, nStatus);
+    if (bShow && autoHide) {
+        animate = true;
+        SetFocus();
+    }
+    if (!canvas || !canvas->isVisible())
+        return;
+    guarded([&] {
+        if (bShow)
+            canvas->componentShown();
+        else
+            canvas->componentHidden();
+        return true;
+    });
+}
+
+void KxCanvasWnd::OnKillFocus(CWnd* pNewWnd)
+{
+    CWnd::OnKillFocus(pNewWnd);
+    if (autoHide && IsWindowVisible())
+        ShowWindow(SW_HIDE);
+}
+
+BOOL KxCanvasWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void KxCanvasWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty())
+        return;
+    // The whole client area is painted off screen, then copied in one step.
+    CDC image;
+    CBitmap bitmap;
+    if (!image.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+        return;
+    CBitmap* previous = image.SelectObject(&bitmap);
+    image.FillSolidRect(&client, 0xFFFFFF);
+    if (canvas && canvas->isShowing()) {
+        const bool wasPainting = KxComponent::bPainting;
+        KxComponent::bPainting = true;
+        guarded([&] {
+            KxGraphics g(&image, false);
+            canvas->paintAll(g);
+            return true;
+        });
+        KxComponent::bPainting = wasPainting;
+    }
+    // The roll-down runs on a timer, one step per tick, so that the window
+    // system shows each step; the paint draws the step reached.
+    if (animate && rollAngle == 0) {
+        rollAngle = rollFirstAngle;
+        SetTimer(ROLL_TIMER_ID, ROLL_STEP_MS);
+    }
+    int offset = rollAngle > 0 ? KxCanvasViewMapping::rollDownOffset(rollAngle, client.Height()) : 0;
+    if (offset != 0)
+        dc.FillSolidRect(&client, 0xFFFFFF);
+    dc.BitBlt(0, offset, client.Width(), client.Height(), &image, 0, 0, SRCCOPY);
+    image.SelectObject(previous);
+}
+
+void KxCanvasWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == ROLL_TIMER_ID) {
+        rollAngle += 5;
+        if (rollAngle > rollLastAngle) {
+            KillTimer(ROLL_TIMER_ID);
+            rollAngle = 0;
+            animate = false;
+        }
+        Invalidate(FALSE);
+        return;
+    }
+    bool handled = canvas && guarded([&] {
+        KxEvent e(this, WM_TIMER, nIDEvent, 0, 0);
+        return canvas->processEvent(e);
+    });
+    if (!handled)
+        CWnd::OnTimer(nIDEvent);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool KxCanvasWnd::dispatchEvent(KxEvent& e)
+{
+    if (!canvas)
+        return false;
+    return guarded([&] {
+        KxComponent* capture = KxComponent::getCapture();
+        if (canvas->holds(capture)) {
+            e.point -= KxCanvas::offsetInWindow(capture);
+            return capture->dispatchEvent(e);
+        }
+        if (e.kind == KxEvent::CHARACTER || e.kind == KxEvent::KEY_PRESSED) {
+            KxComponent* focus = KxComponent::getFocus();
+            KxComponent* target = canvas->holds(focus) ? focus : canvas;
+            e.point -= KxCanvas::offsetInWindow(target);
+            return target->processKeyEvent(e);
+        }
+        KxComponent::setMenuTarget(nullptr);
+        return canvas->deliverEvent(e);
+    });
+}
+
+bool KxCanvasWnd::messageEvent(UINT message, WPARAM wParam, LPARAM lParam, int extra)
+{
+    return guarded([&] {
+        KxEvent e(this, message, wParam, lParam, extra);
+        return dispatchEvent(e);
+    });
+}
+
+void KxCanvasWnd::OnMouseMove(UINT f, CPoint p) { messageEvent(WM_MOUSEMOVE, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnLButtonDown(UINT f, CPoint p) { messageEvent(WM_LBUTTONDOWN, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnLButtonUp(UINT f, CPoint p) { messageEvent(WM_LBUTTONUP, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnLButtonDblClk(UINT f, CPoint p) { messageEvent(WM_LBUTTONDBLCLK, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnRButtonDown(UINT f, CPoint p) { messageEvent(WM_RBUTTONDOWN, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnRButtonUp(UINT f, CPoint p) { messageEvent(WM_RBUTTONUP, f, MAKEPOINTLPARAM(p.x, p.y)); }
+void KxCanvasWnd::OnRButtonDblClk(UINT f, CPoint p) { messageEvent(WM_RBUTTONDBLCLK, f, MAKEPOINTLPARAM(p.x, p.y)); }
+
+BOOL KxCanvasWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    return messageEvent(WM_MOUSEWHEEL, MAKEWPARAM(WORD(nFlags), WORD(zDelta)), MAKEPOINTLPARAM(pt.x, pt.y),
+                        zDelta)
+               ? TRUE
+               : FALSE;
+}
+
+void KxCanvasWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    messageEvent(WM_KEYDOWN, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
+}
+
+void KxCanvasWnd::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    messageEvent(WM_KEYUP, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
+}
+
+void KxCanvasWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    messageEvent(WM_CHAR, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
+}
+
+BOOL KxCanvasWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (!pMsg || pMsg->message != WM_CHAR || !canvas)
+        return CWnd::PreTranslateMessage(pMsg);
+    KxComponent* focus = KxComponent::getFocus();
+    if (!canvas->holds(focus))
+        return CWnd::PreTranslateMessage(pMsg);
+    bool consumed = guarded([&] {
+        KxEvent e(this, pMsg->message, pMsg->wParam, pMsg->lParam, 0);
+        e.point -= KxCanvas::offsetInWindow(focus);
+        return focus->processKeyEvent(e);
+    });
+    return consumed ? TRUE : CWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL KxCanvasWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if ((HIWORD(wParam) > 1 && lParam != 0) || !canvas)
+        return CWnd::OnCommand(wParam, lParam);
+    bool handled = guarded([&] {
+        KxEvent e(this, WM_COMMAND, wParam, lParam, 0);
+        KxComponent* target = KxComponent::getMenuTarget();
+        if (target && canvas->holds(target)) {
+            e.point -= KxCanvas::offsetInWindow(target);
+            bool done = target->dispatchEvent(e);
+            KxComponent::setMenuTarget(nullptr);
+            return done;
+        }
+        return canvas->deliverEvent(e);
+    });
+    if (handled)
+        return TRUE;
+    if (CWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app ? app->OnCommand(wParam, lParam) : FALSE;
+}

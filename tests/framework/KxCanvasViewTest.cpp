@@ -1,0 +1,284 @@
+#include "framework/KxCanvasView.h"
+
+#include "CanvasProbe.h"
+#include "framework/KxCanvas.h"
+#include "framework/KxEvent.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CClientDC.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CModalDriver.h"
+#include "platform/ui/CPrintInfo.h"
+#include "platform/ui/CWndHost.h"
+#include "platform/ui/WinMessages.h"
+#include "tests/support/EventSynth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using canvas_test::Probe;
+using wavemill::test::EventSynth;
+using namespace KxCanvasViewMapping;
+
+namespace {
+
+class TestView : public KxCanvasView
+{
+public:
+    using KxCanvasView::KxCanvasView;
+    void setFitMode(int mode)
+    {
+        fitMode = mode;
+        UpdateScrollSizes();
+    }
+};
+
+// Counts the timer ticks the view feeds to the canvas itself.
+class TickCanvas : public KxCanvas
+{
+public:
+    bool processTimerEvent(KxEvent& e) override
+    {
+        if (e.code == KxCanvasView::TIMER_ID)
+            ++ticks;
+        return true;
+    }
+    int ticks = 0;
+};
+
+class KxCanvasViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EventSynth::setClock(1000);
+        top.resize(400, 300);
+        top.show();
+        canvas = new TickCanvas;
+        a = new Probe("a", CRect(10, 10, 60, 60));
+        b = new Probe("b", CRect(100, 10, 150, 60));
+        canvas->add(a);
+        canvas->add(b);
+        view = std::make_unique<TestView>(canvas);
+        ASSERT_TRUE(view->CreateInWidget(&top));
+        view->frameWidget()->setGeometry(0, 0, 400, 300);
+        EventSynth::processEvents();
+    }
+    void TearDown() override
+    {
+        EventSynth::releaseAllButtons();
+        KxComponent::setFocus(nullptr);
+        KxComponent::releaseCapture(nullptr);
+        KxComponent::setMenuTarget(nullptr);
+        KxCanvasView::bDragScroll = false;
+        view.reset();
+        delete canvas;
+    }
+    CPoint toDevice(CPoint logical)
+    {
+        CClientDC dc(view.get());
+        view->OnPrepareDC(&dc, nullptr);
+        dc.LPtoDP(&logical);
+        return logical;
+    }
+    QPoint at(int x, int y) { return QPoint(x, y); }
+
+    CFunctionModalDriver driver;
+    CModalDriverScope scope{driver};
+    QWidget top;
+    TickCanvas* canvas = nullptr;
+    Probe* a = nullptr;
+    Probe* b = nullptr;
+    std::unique_ptr<TestView> view;
+};
+
+TEST(KxCanvasViewMappingTest, Arithmetic)
+{
+    // At 144 dots per inch and scale 1.5 one unit is one pixel.
+    EXPECT_EQ(screenViewportExtent(CSize(1152, 864), 144, 1.5), CSize(1152, 864));
+    EXPECT_EQ(screenViewportExtent(CSize(1152, 864), 144, 0.33), CSize(253, 190));
+    EXPECT_EQ(screenViewportExtent(CSize(100, 10), 96, 4.0), CSize(400, 40));
+    // A4 portrait, fit mode at scale 1.5: 210 mm · 144 / 25.4 / 1.5.
+    EXPECT_EQ(printPageExtent(210, 297, 144, true, 1.5, CSize(5, 5)), CSize(793, 1122));
+    EXPECT_EQ(printPageExtent(210, 297, 144, false, 1.5, CSize(5, 5)), CSize(5, 5));
+    EXPECT_EQ(printMargin(10, 20), 42);
+    EXPECT_EQ(printMargin(0, 0), 0);
+    struct Step { int old, offset, limit, expected; };
+    for (Step s : {Step{100, 40, 500, 90}, Step{100, -41, 500, 111}, Step{5, 40, 500, 0},
+                   Step{498, -40, 500, 500}, Step{100, 3, 500, 100}})
+        EXPECT_EQ(dragScrollPosition(s.old, s.offset, s.limit), s.expected) << s.old << " " << s.offset;
+    EXPECT_EQ(logicalScrollSize(CSize(100, 50), CPoint(8, 4)), CSize(117, 59));
+    EXPECT_EQ(rollDownOffset(5, 100), -91);
+    EXPECT_EQ(rollDownOffset(85, 100), 0);
+}
+
+TEST_F(KxCanvasViewTest, ZoomCommandsStopAtTheEndsOfTheTable)
+{
+    view->setFitMode(0);
+    auto command = [&](UINT id) { view->SendMessage(WM_COMMAND, id, 0); };
+    command(ID_ZOOM_LAST);
+    EXPECT_EQ(view->getZoomIndex(), 8);
+    EXPECT_DOUBLE_EQ(view->getScale(), 4.0);
+    command(ID_ZOOM_IN);
+    EXPECT_EQ(view->getZoomIndex(), 8);
+    command(ID_ZOOM_FIRST);
+    command(ID_ZOOM_OUT);
+    EXPECT_EQ(view->getZoomIndex(), 0);
+    EXPECT_DOUBLE_EQ(view->getScale(), 0.25);
+    command(ID_ZOOM_IN);
+    EXPECT_DOUBLE_EQ(view->getScale(), 0.33);
+
+    for (double refused : {5.0, 0.2, 4.01})
+        view->setScale(refused);
+    EXPECT_DOUBLE_EQ(view->getScale(), 0.33);
+    view->setScale(3.0);
+    EXPECT_DOUBLE_EQ(view->getScale(), 3.0);
+    // Two pixels per unit at 144 dots per inch.
+    EXPECT_EQ(toDevice(CPoint(100, 50)), CPoint(200, 100));
+    EXPECT_EQ(view->GetTotalSize(), CSize(2306, 1730)) << "canvas plus one unit, in pixels";
+}
+
+TEST_F(KxCanvasViewTest, FitModeFollowsTheClientArea)
+{
+    a->layouts = 0;
+    view->frameWidget()->resize(500, 350);
+    EventSynth::processEvents();
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(500, 350)) << "no scroll bars in fit mode";
+    EXPECT_EQ(canvas->getSize(), CSize(500, 350));
+    EXPECT_GT(a->layouts, 0);
+    EXPECT_EQ(toDevice(CPoint(33, 44)), CPoint(33, 44)) << "one unit per pixel";
+}
+
+TEST_F(KxCanvasViewTest, ShiftCtrlDragScrollsByAQuarterAndDeliversNothing)
+{
+    view->setFitMode(0);
+    view->setScale(3.0); // two pixels per unit
+    view->ScrollToDevicePosition(POINT{200, 200});
+    ASSERT_EQ(view->GetDeviceScrollPosition(), CPoint(200, 200));
+    auto* under = new Probe("under", CRect(140, 140, 220, 220));
+    canvas->add(under);
+
+    EventSynth mouse(view.get());
+    const auto keys = Qt::ShiftModifier | Qt::ControlModifier;
+    mouse.press(at(100, 100), Qt::LeftButton, keys);   // unit (150, 150)
+    EXPECT_TRUE(KxCanvasView::bDragScroll);
+    mouse.move(at(180, 140), keys);                     // unit (190, 170)
+    EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(190, 195));
+    mouse.release(at(180, 140), Qt::LeftButton, keys);
+    EXPECT_FALSE(KxCanvasView::bDragScroll);
+    EXPECT_TRUE(under->seen.empty());
+    EXPECT_EQ(KxComponent::getFocus(), nullptr);
+}
+
+TEST_F(KxCanvasViewTest, PopupCommandReachesItsComponentAfterThePointerMoved)
+{
+    driver.onPopupMenu = [](CMenu&, UINT, int, int, CWnd*) { return UINT(905); };
+    EventSynth mouse(view.get());
+    mouse.click(at(30, 30), Qt::RightButton); // a's menu
+    EXPECT_EQ(KxComponent::getMenuTarget(), a);
+    mouse.move(at(120, 30));                   // now over b
+    EventSynth::processEvents();              // the chosen command arrives
+    EXPECT_EQ(a->commands, std::vector<unsigned>{905});
+    EXPECT_TRUE(b->commands.empty());
+    EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+
+    // Without a menu target the command goes to the focus.
+    KxComponent::setFocus(b);
+    view->SendMessage(WM_COMMAND, 906, 0);
+    EXPECT_EQ(b->commands, std::vector<unsigned>{906});
+}
+
+TEST_F(KxCanvasViewTest, TypedKeyReachesTheFocusWhereverThePointerIs)
+{
+    KxComponent::setFocus(a);
+    EventSynth input(view.get());
+    input.move(at(120, 30));
+    input.type("q");
+    ASSERT_NE(a->last(KxEvent::CHARACTER), nullptr);
+    EXPECT_EQ(a->last(KxEvent::CHARACTER)->code, unsigned('q'));
+    EXPECT_EQ(b->count(KxEvent::CHARACTER), 0);
+}
+
+TEST_F(KxCanvasViewTest, ExceptionsFromComponentsAreReportedNotPropagated)
+{
+    int reports = 0;
+    driver.onDialog = [&](CDialog&) { ++reports; };
+    driver.onMessageBox = [&](const MessageBoxRequest&) {
+        ++reports;
+        return int(IDOK);
+    };
+    a->throwOnPress = true;
+    EventSynth mouse(view.get());
+    mouse.click(at(30, 30));
+    EXPECT_EQ(a->count(KxEvent::MOUSE_PRESSED), 1);
+    mouse.click(at(120, 30));
+    EXPECT_EQ(b->count(KxEvent::MOUSE_PRESSED), 1) << "the view still works";
+}
+
+TEST_F(KxCanvasViewTest, TimerTicksGoToTheCanvas)
+{
+    EXPECT_EQ(canvas->ticks, 0);
+    EventSynth::advance(KxCanvasView::TIMER_PERIOD_MS);
+    EXPECT_EQ(canvas->ticks, 1);
+    EXPECT_TRUE(a->seen.empty()) << "ticks are not passed to children";
+}
+
+TEST_F(KxCanvasViewTest, BackgroundOutlinesTheCanvasAndIsGreyWithoutOne)
+{
+    view->setFitMode(0);
+    canvas->setLocation(8, 8); // one pixel per unit
+    view->UpdateScrollSizes();
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    QImage& pixels = view->host()->backing();
+    EXPECT_EQ(pixels.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu) << "the sheet";
+    EXPECT_EQ(pixels.pixel(7, 100) & 0xFFFFFF, 0x000000u) << "the outline";
+    EXPECT_EQ(pixels.pixel(100, 7) & 0xFFFFFF, 0x000000u);
+    const QRgb face = pixels.pixel(3, 100) & 0xFFFFFF;
+    EXPECT_NE(face, 0xFFFFFFu) << "outside the sheet";
+    EXPECT_NE(face, 0x000000u);
+
+    TestView empty;
+    ASSERT_TRUE(empty.CreateInWidget(&top));
+    empty.frameWidget()->setGeometry(0, 0, 100, 80);
+    empty.Invalidate(TRUE);
+    empty.UpdateWindow();
+    EXPECT_EQ(empty.host()->backing().pixel(50, 40) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(KxCanvasViewTest, PrintingToPdfGivesOnePageWithTheHeader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain.pdf");
+    const QString headed = dir.filePath("headed.pdf");
+    ASSERT_TRUE(view->PrintToFile(plain.toLocal8Bit().constData()));
+    view->setHeaderText("Substation 7 - relay record");
+    view->setFooterText("page footer");
+    ASSERT_TRUE(view->PrintToFile(headed.toLocal8Bit().constData()));
+    EXPECT_EQ(KxComponent::bPainting, false);
+    EXPECT_EQ(canvas->getPrintInfo(), nullptr);
+
+    auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray withHeader = read(headed);
+    QByteArray without = read(plain);
+    ASSERT_FALSE(withHeader.isEmpty());
+    ASSERT_FALSE(without.isEmpty());
+    static const QRegularExpression page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(QString::fromLatin1(withHeader).count(page), 1);
+    EXPECT_GT(withHeader.size(), without.size() + 200) << "the header and footer text";
+    EXPECT_GT(view->getHeaderHeight(), 0);
+    EXPECT_GE(view->getMargin(), view->getHeaderHeight() + view->getFooterHeight());
+}
+
+} // namespace
