@@ -1,0 +1,26 @@
+#pragma once
+// Double buffering: a whole repaint goes into an off-screen image covering the
+// target's clip box and is copied to the target in one step when this ends.
+// On a printing device nothing is buffered.
+#include "graphics/KxImageContext.h"
+
+#include <memory>
+
+class KxBufferedContext
+{
+public:
+    // With copyBackground the image starts with the target's current contents.
+    KxBufferedContext(CDC* target, bool copyBackground);
+    ~KxBufferedContext();
+    KxBufferedContext(const KxBufferedContext&) = delete;
+    KxBufferedContext& operator=(const KxBufferedContext&) = delete;
+
+    // The image's memory device, or the target when printing.
+    CDC* getGraphics() const;
+    operator CDC*() const { return getGraphics(); }
+
+private:
+    std::unique_ptr<KxImageContext> image;
+    CDC* target;
+    CRect clipBox;
+};

@@ -1,0 +1,55 @@
+#include "graphics/KxImageContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+KxImageContext::KxImageContext(CDC* target, const CRect& logicalArea) : area(logicalArea)
+{
+    // 1. The area's pixel size through the target's mapping.
+    CRect pixels = area;
+    target->LPtoDP(&pixels);
+    const int width = std::max(1, std::abs(pixels.Width()));
+    const int height = std::max(1, std::abs(pixels.Height()));
+    device.CreateCompatibleDC(target);
+    bitmap.CreateCompatibleBitmap(target, width, height);
+    previousBitmap = device.SelectObject(&bitmap);
+    // 2. The target's mapping with the origin at the area's corner, clipped to the area.
+    const int mode = target->GetMapMode();
+    device.SetMapMode(mode);
+    if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) {
+        device.SetWindowExt(target->GetWindowExt());
+        device.SetViewportExt(target->GetViewportExt());
+    }
+    device.SetWindowOrg(area.left, area.top);
+    device.IntersectClipRect(&area);
+}
+
+KxImageContext::~KxImageContext()
+{
+    if (previousBitmap)
+        device.SelectObject(previousBitmap);
+}
+
+CSize KxImageContext::getSize() const
+{
+    return CSize(bitmap.GetWidth(), bitmap.GetHeight());
+}
+
+void KxImageContext::copyBits(CDC* source, int x, int y)
+{
+    if (source)
+        device.BitBlt(area.left, area.top, area.Width(), area.Height(), source, x, y, SRCCOPY);
+}
+
+void KxImageContext::drawBits(CDC* target, int x, int y)
+{
+    if (target)
+        target->BitBlt(x, y, area.Width(), area.Height(), &device, area.left, area.top, SRCCOPY);
+}
+
+void KxImageContext::drawBits(CDC* target, const CRect& destRect)
+{
+    if (target)
+        target->StretchBlt(destRect.left, destRect.top, destRect.Width(), destRect.Height(), &device,
+                           area.left, area.top, area.Width(), area.Height(), SRCCOPY);
+}
