@@ -144,6 +144,8 @@ void CWndHost::paintNow()
 {
     if (!m_window || m_invalid.isEmpty() || !isVisible() || m_painting)
         return;
+    // A handler that destroys the window leaves the widget to be deleted later.
+    ++m_eventDepth;
     m_painting = true;
     QRegion before = m_invalid;
     m_paintBegun = false;
@@ -152,6 +154,7 @@ void CWndHost::paintNow()
     if (!m_paintBegun)
         validate(before);
     m_painting = false;
+    --m_eventDepth;
 }
 
 void CWndHost::scrollBacking(int dx, int dy, const QRect& area)
@@ -179,6 +182,12 @@ void CWndHost::syncGeometry()
 {
     if (!m_window)
         return;
+    ++m_eventDepth;
+    struct Leave
+    {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_eventDepth};
     QSize now = size();
     if (now != m_sentSize) {
         m_sentSize = now;
@@ -264,9 +273,10 @@ void CWndHost::mouseMessage(QMouseEvent* e)
         client = capture->widget()->mapFromGlobal(global);
     }
     if (!capture && message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP) {
-        CWndPlatform::deliver(target, WM_SETCURSOR, WPARAM(CWndPlatform::handleOf(target)),
-                              MAKELPARAM(WORD(HTCLIENT), WORD(message)), false);
-        if (!target->GetSafeHwnd())
+        HWND handle = CWndPlatform::handleOf(target);
+        CWndPlatform::deliver(target, WM_SETCURSOR, WPARAM(handle), MAKELPARAM(WORD(HTCLIENT), WORD(message)),
+                              false);
+        if (!CWnd::FromHandle(handle))
             return;
     }
     CWndPlatform::deliver(target, message, mouseKeyBits(e->buttons(), e->modifiers()),

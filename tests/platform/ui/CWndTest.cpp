@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using wavemill::test::EventSynth;
@@ -501,20 +502,35 @@ TEST_F(CWndTest, CreateFailsWhenOnCreateRefusesAndForChildWithoutParent)
     EXPECT_FALSE(orphan.Create(nullptr, "orphan", WS_CHILD, CRect(0, 0, 10, 10), nullptr, 1));
 }
 
-TEST_F(CWndTest, DestroyingFromInsideItsOwnInputHandlerIsSafe)
+TEST_F(CWndTest, DestroyingFromInsideItsOwnHandlersIsSafe)
 {
-    auto* window = new RecordingWnd;
-    ASSERT_TRUE(window->CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
-    window->onMessage = [window](UINT message, WPARAM, LPARAM) {
-        if (message == WM_LBUTTONDOWN)
-            window->DestroyWindow();
+    struct Trigger
+    {
+        UINT message;
+        std::function<void(RecordingWnd*)> cause;
     };
-    EventSynth synth(window->widget());
-    synth.press(QPoint(5, 5));
-    EXPECT_EQ(window->GetSafeHwnd(), nullptr);
-    delete window;
-    EventSynth::processEvents();  // the widget is deleted here
-    EventSynth::releaseAllButtons();
+    const Trigger triggers[] = {
+        {WM_LBUTTONDOWN, [](RecordingWnd* w) { EventSynth(w->widget()).press(QPoint(5, 5)); }},
+        {WM_SETCURSOR, [](RecordingWnd* w) { EventSynth(w->widget()).move(QPoint(5, 5)); }},
+        {WM_PAINT, [](RecordingWnd* w) { w->Invalidate(); w->UpdateWindow(); }},
+        {WM_SIZE, [](RecordingWnd* w) { w->MoveWindow(0, 0, 70, 70); }},
+        {WM_CHAR, [](RecordingWnd* w) { EventSynth(w->widget()).type(QStringLiteral("ab")); }},
+    };
+    for (const Trigger& trigger : triggers) {
+        SCOPED_TRACE(trigger.message);
+        auto* window = new RecordingWnd;
+        ASSERT_TRUE(window->CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+        window->UpdateWindow();
+        window->onMessage = [window, &trigger](UINT message, WPARAM, LPARAM) {
+            if (message == trigger.message)
+                window->DestroyWindow();
+        };
+        trigger.cause(window);
+        EXPECT_EQ(window->GetSafeHwnd(), nullptr);
+        delete window;
+        EventSynth::processEvents();  // deferred widget deletions happen here
+        EventSynth::releaseAllButtons();
+    }
 }
 
 TEST_F(CWndTest, CoordinatesAndWindowRects)
