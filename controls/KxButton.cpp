@@ -4,10 +4,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/ui/SysColors.h"
 
-#if __has_include("graphics/KxGraphics.h")
 #include "graphics/KxGraphics.h"
-#define WAVEMILL_BUTTON_PAINT 1
-#endif
 
 IMPLEMENT_SERIAL(KxButton, KxLabel, 0)
 
@@ -116,8 +113,6 @@ bool KxButton::open(KxEvent&) { return true; }
 
 // ---- painting --------------------------------------------------------------------
 
-#ifdef WAVEMILL_BUTTON_PAINT
-
 void KxButton::drawBackground(KxGraphics& g)
 {
     CRect area = getExtents();
@@ -160,13 +155,6 @@ void KxButton::drawForeground(KxGraphics& g)
             g.fillTriangle(CPoint(r.left, top), CPoint(r.right, top), CPoint(centre, top + h));
     }
 }
-
-#else
-
-void KxButton::drawBackground(KxGraphics&) {}
-void KxButton::drawForeground(KxGraphics&) {}
-
-#endif
 
 // ---- persistence -------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include "controls/KxLabelDialog.h"
 #include "foundation/KxBitSet.h"
+#include "graphics/KxGraphics.h"
+#include "graphics/KxImage.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CResourceException.h"
 #include "platform/gdi/CFont.h"
@@ -13,14 +15,6 @@
 #include <cmath>
 #include <string>
 
-#if __has_include("graphics/KxGraphics.h")
-#include "graphics/KxGraphics.h"
-#define WAVEMILL_LABEL_PAINT 1
-#endif
-#if __has_include("graphics/KxImage.h")
-#include "graphics/KxImage.h"
-#define WAVEMILL_LABEL_IMAGE 1
-#endif
 
 IMPLEMENT_SERIAL(KxLabel, KxComponent, 0)
 
@@ -55,12 +49,8 @@ CFont* makeLabelFont(int escapement)
 
 void deleteImage(KxImage*& image, bool owned)
 {
-#ifdef WAVEMILL_LABEL_IMAGE
     if (owned)
         delete image;
-#else
-    (void)owned;
-#endif
     image = nullptr;
 }
 
@@ -202,8 +192,6 @@ CRect KxLabel::getGlyphBox(const CRect& client) const
 
 // ---- painting --------------------------------------------------------------------
 
-#ifdef WAVEMILL_LABEL_PAINT
-
 void KxLabel::paint(KxGraphics& g)
 {
     if (fillStyle == 1)
@@ -262,19 +250,25 @@ void KxLabel::drawText(KxGraphics& g, const CRect& area)
         UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_NOPREFIX |
                       horizontal[inRange(horizontalAlignment, 0, 2, 1)] |
                       vertical[inRange(verticalAlignment, 0, 2, 1)];
-        g.drawText(text, area, format);
+        CRect box = area;
+        g.getDC()->DrawText(text, &box, format);
         return;
     }
     double degrees = fontOrientation == 1 ? 90.0 : -90.0;
     double radians = degrees * 0.017453292522222223;
-    CSize extent = g.getTextExtent(text);
+    CDC* dc = g.getDC();
+    CSize extent = dc->GetTextExtent(text);
     double w = extent.cx / 2.0;
     double h = extent.cy / 2.0;
     CPoint centre = area.CenterPoint();
     double c = std::cos(radians), s = std::sin(radians);
     int x = int(centre.x - (c * w - s * h));
     int y = int(centre.y + (s * w + c * h));
-    g.drawRotatedText(text, x, y, area);
+    int saved = dc->SaveDC();
+    dc->IntersectClipRect(&area);
+    dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
+    dc->TextOut(x, y, text);
+    dc->RestoreDC(saved);
 }
 
 void KxLabel::drawHatchGlyph(KxGraphics& g, const CRect& box)
@@ -314,18 +308,6 @@ void KxLabel::drawFocus(KxGraphics& g)
     g.setColor(0x808080, 0, PS_DOT);
     g.drawRect(getClientRect());
 }
-
-#else
-
-void KxLabel::paint(KxGraphics&) {}
-void KxLabel::drawBackground(KxGraphics&) {}
-void KxLabel::drawForeground(KxGraphics&) {}
-void KxLabel::drawText(KxGraphics&, const CRect&) {}
-void KxLabel::drawHatchGlyph(KxGraphics&, const CRect&) {}
-void KxLabel::drawGlyph(KxGraphics&, const CRect&) {}
-void KxLabel::drawFocus(KxGraphics&) {}
-
-#endif
 
 // ---- dialog ------------------------------------------------------------------------
 
@@ -369,13 +351,8 @@ void KxLabel::Serialize(CArchive& archive)
         bits.set(1, userBackground);
         bits.writeObject(archive);
         archive << reservedSize << fillStyle << imageIndex;
-        if (imageIndex >= 0) {
-#ifdef WAVEMILL_LABEL_IMAGE
+        if (imageIndex >= 0)
             archive.WriteObject(image);
-#else
-            archive.WriteObject(nullptr);
-#endif
-        }
         archive << horizontalAlignment << verticalAlignment;
         archive << int(labelBackground) << int(textColor) << int(imageColor);
         archive << fontOrientation;
@@ -392,15 +369,10 @@ void KxLabel::Serialize(CArchive& archive)
     int size = 0, fill = 0, index = -1;
     archive >> size >> fill >> index;
     if (index >= 0) {
-#ifdef WAVEMILL_LABEL_IMAGE
         CObject* object = archive.ReadOwnedObject(RUNTIME_CLASS(KxImage));
         deleteImage(image, ownsImage);
         image = static_cast<KxImage*>(object);
         ownsImage = true;
-#else
-        CObject* object = archive.ReadOwnedObject(nullptr);
-        delete object;
-#endif
     }
     border = bits.isSet(0);
     reservedSize = size;
@@ -456,10 +428,8 @@ void KxLabel::copy(const KxObject& other)
     fontOrientation = label->fontOrientation;
     imageConstraint = label->imageConstraint;
     deleteImage(image, ownsImage);
-#ifdef WAVEMILL_LABEL_IMAGE
     if (label->image)
         image = static_cast<KxImage*>(label->image->clone());
-#endif
     ownsImage = true;
 }
 

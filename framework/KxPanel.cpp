@@ -4,11 +4,8 @@
 #include "framework/KxLayout.h"
 #include "platform/core/CArchive.h"
 
-#if __has_include("graphics/KxGraphics.h")
 #include "graphics/KxGraphics.h"
 #include "platform/ui/SysColors.h"
-#define WAVEMILL_PANEL_PAINT 1
-#endif
 
 IMPLEMENT_SERIAL(KxPanel, KxContainer, 0)
 
@@ -73,7 +70,6 @@ bool KxPanel::canContain(KxComponent*) { return true; }
 
 void KxPanel::paint(KxGraphics& g)
 {
-#ifdef WAVEMILL_PANEL_PAINT
     CRect area = getExtents();
     g.setColor(iStyle == 0 ? getBackground() : COLORREF(GetSysColor(COLOR_BTNFACE)), 1, 0);
     g.fillRect(area);
@@ -92,9 +88,6 @@ void KxPanel::paint(KxGraphics& g)
         g.drawRect(area);
     }
     g.setFont(nullptr);
-#else
-    (void)g;
-#endif
 }
 
 void KxPanel::focusGained()
