@@ -1,9 +1,14 @@
 #include "dialogs/KxDialog.h"
+#include "graphics/KxGraphics.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/CModalDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
 
 using namespace wavemill::res;
 
@@ -182,4 +187,35 @@ TEST_F(KxDialogTest, CountsLiveDialogsAndAsksQuestions)
     EXPECT_EQ(KxDialog::showConfirmDialog("Delete the curve?", "Confirm"), IDNO);
     EXPECT_EQ(seen.text, "Delete the curve?");
     EXPECT_EQ(seen.type, MB_YESNO | MB_ICONQUESTION);
+}
+
+namespace {
+class PaintingDialog : public KxDialog
+{
+public:
+    PaintingDialog() : KxDialog("KXTESTGROUPS", nullptr) {}
+    int paints = 0;
+    void paint(KxGraphics& g) override
+    {
+        ++paints;
+        g.setColor(RGB(0, 0, 255));
+        g.fillRect(0, 0, 4, 4);
+    }
+};
+} // namespace
+
+TEST_F(KxDialogTest, PaintGetsADrawingContextOnTheDialog)
+{
+    PaintingDialog dialog;
+    CFunctionModalDriver driver;
+    COLORREF corner = 0;
+    driver.onDialog = [&](CDialog& d) {
+        const QImage shot = d.GetDialogWidget()->grab().toImage();
+        const QRgb pixel = shot.pixel(1, 1);
+        corner = RGB(BYTE(qRed(pixel)), BYTE(qGreen(pixel)), BYTE(qBlue(pixel)));
+    };
+    CModalDriverScope scope(driver);
+    dialog.DoModal();
+    EXPECT_GT(dialog.paints, 0);
+    EXPECT_EQ(corner, RGB(0, 0, 255));
 }
