@@ -1,6 +1,7 @@
 #include "controls/KxButton.h"
 
 #include "../framework/FrameworkTestSupport.h"
+#include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,60 @@ TEST(KxButton, ArchiveAndCloneKeepTheButtonFields)
         EXPECT_STREQ(copy->secondText, "second");
         EXPECT_EQ(copy->options, button.options);
     }
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+#include "PaintSupport.h"
+
+namespace {
+
+int blackInRow(const QImage& image, int y)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        count += controls_test::colourAt(image, x, y) == 0;
+    return count;
+}
+
+} // namespace
+
+// "+" and "-" draw triangles in (4, 4, 104, 32): full width, half the height,
+// that is rows 11 to 25, pointing up or down; no caption text.
+TEST(KxButton, SignCaptionsDrawTriangles)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(1);
+    KxButton button("b");
+    button.setText("+");
+    QImage up = controls_test::paintImage(button, 108, 36);
+    button.setText("-");
+    QImage down = controls_test::paintImage(button, 108, 36);
+    EXPECT_LT(blackInRow(up, 13), blackInRow(up, 23));
+    EXPECT_GT(blackInRow(down, 13), blackInRow(down, 23));
+    EXPECT_GT(blackInRow(up, 23), 70);
+    EXPECT_EQ(blackInRow(up, 8), 0);
+    EXPECT_EQ(blackInRow(up, 28), 0);
+    EXPECT_EQ(controls_test::colourAt(up, 54, 20), COLORREF(0));
+    EXPECT_NE(controls_test::colourAt(up, 10, 13), COLORREF(0));
+}
+
+TEST(KxButton, PressedFaceSinksInStyleOneAndDarkensInStyleTwo)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    KxButton button("b");
+    button.setText("x");
+    KxComponent::setStyle(1);
+    EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(button, 108, 36), 50, 0), light);
+    button.setPressed(true);
+    QImage sunk = controls_test::paintImage(button, 108, 36);
+    EXPECT_EQ(controls_test::colourAt(sunk, 50, 0), shadow);
+    EXPECT_EQ(controls_test::colourAt(sunk, 50, 30), face);
+    KxComponent::setStyle(2);
+    EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(button, 108, 36), 50, 30), shadow);
 }

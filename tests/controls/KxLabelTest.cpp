@@ -319,3 +319,85 @@ TEST_F(KxLabelDialogTest, SubclassOpensTheLabelDialog)
     EXPECT_EQ(answer.templateName, "KXLABEL");
     EXPECT_STREQ(button.getText(), "Run");
 }
+
+// ---- painting ---------------------------------------------------------------------
+
+#include "PaintSupport.h"
+
+namespace {
+
+// The leftmost column holding a dark text pixel (not the glyph colour); -1 when none.
+int leftmostText(const QImage& image)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb p = image.pixel(x, y);
+            if (qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100)
+                return x;
+        }
+    return -1;
+}
+
+} // namespace
+
+TEST(KxLabel, SolidGlyphAtTheLeftShiftsTheText)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(0);
+    KxLabel label("l");
+    label.setBorder(false);
+    label.setText("Hg");
+    label.setHorizontalAlignment(0);
+    label.setImageColor(0xFF0000); // blue
+    int without = leftmostText(controls_test::paintImage(label, 108, 36));
+    label.setImageIndex(KxLabel::SOLID_CIRCLE);
+    QImage image = controls_test::paintImage(label, 108, 36);
+    int with = leftmostText(image);
+    ASSERT_GE(without, 0);
+    EXPECT_EQ(with - without, 12); // two thirds of a unit
+    // The glyph box is (2, 13, 11, 22): filled at its centre for the solid circle...
+    EXPECT_EQ(controls_test::colourAt(image, 6, 17), COLORREF(0xFF0000));
+    // ...and only outlined for the plain one.
+    label.setImageIndex(KxLabel::CIRCLE);
+    EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(label, 108, 36), 6, 17),
+              COLORREF(0xFFFFFF));
+}
+
+// Every glyph hatches its box with a real pattern: both colours show, laid out
+// as the platform's own pattern of that number.
+TEST(KxLabel, HatchedGlyphsShowAPattern)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(0);
+    const CRect box(2, 13, 11, 22);
+    for (int glyph = 0; glyph < KxLabel::GLYPH_COUNT; ++glyph) {
+        SCOPED_TRACE(KxLabel::szGlyphNames[glyph]);
+        KxLabel label("l");
+        label.setBorder(false);
+        label.setImageIndex(glyph);
+        label.setHatchGlyph(true);
+        label.setImageColor(0xFF0000);
+        QImage image = controls_test::paintImage(label, 108, 36);
+
+        QImage expected = wavemill::test::whiteImage(108, 36);
+        {
+            CDC dc;
+            dc.attachImage(&expected);
+            KxGraphics g(&dc, false);
+            g.fillHatchedRect(box, 0xFFFFFF, 0xFF0000, KxLabel::hatchForGlyph(glyph));
+        }
+        int white = 0, blue = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                COLORREF c = controls_test::colourAt(image, x, y);
+                white += c == 0xFFFFFF;
+                blue += c == 0xFF0000;
+                EXPECT_EQ(c, controls_test::colourAt(expected, x, y)) << x << ", " << y;
+            }
+        EXPECT_GT(white, 0);
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(white + blue, box.Width() * box.Height());
+    }
+}

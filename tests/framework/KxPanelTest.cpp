@@ -95,3 +95,68 @@ TEST_F(KxPanelFocusTest, NestedPanelKeepsItsPlace)
     EXPECT_EQ(outer->getIndex(first), 0);
     EXPECT_EQ(outer->getIndex(second), 1);
 }
+
+// ---- painting ---------------------------------------------------------------------
+
+#include "../controls/PaintSupport.h"
+#include "platform/ui/SysColors.h"
+
+TEST(KxPanel, PaintsFillAndBorderInTheThreeStyles)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF red = 0x0000FF, grey = 0x808080;
+    struct Case
+    {
+        int style;
+        COLORREF inside, top, left, bottom, right;
+        COLORREF innerTop, innerBottom; // one pixel inside the outer frame
+    };
+    const Case cases[] = {
+        {0, red, grey, grey, grey, grey, red, red},
+        {1, face, light, light, shadow, shadow, face, face},
+        // Metal: a sunk frame with a raised one inside it.
+        {2, face, shadow, shadow, light, light, light, shadow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        KxComponent::setStyle(c.style);
+        KxPanel panel;
+        panel.setBackground(red);
+        QImage image = controls_test::paintImage(panel, 40, 40);
+        using controls_test::colourAt;
+        EXPECT_EQ(colourAt(image, 18, 18), c.inside);
+        EXPECT_EQ(colourAt(image, 18, 0), c.top);
+        EXPECT_EQ(colourAt(image, 0, 18), c.left);
+        EXPECT_EQ(colourAt(image, 18, 35), c.bottom);
+        EXPECT_EQ(colourAt(image, 35, 18), c.right);
+        EXPECT_EQ(colourAt(image, 18, 1), c.innerTop);
+        EXPECT_EQ(colourAt(image, 18, 34), c.innerBottom);
+        EXPECT_EQ(colourAt(image, 37, 37), COLORREF(0xFFFFFF)); // nothing outside the extents
+    }
+}
+
+// Without a border, style 0 outlines a panel in grey only where its parent lets
+// the user move it, so that movable panels can be seen.
+TEST(KxPanel, BorderlessPanelIsOutlinedWhereItCanBeMoved)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(0);
+    KxContainer fixedParent("fixed");
+    KxPanel movableParent; // a bag layout
+    for (KxContainer* parent : {static_cast<KxContainer*>(&fixedParent),
+                                static_cast<KxContainer*>(&movableParent)}) {
+        auto* panel = new KxPanel;
+        panel->setBorder(false);
+        panel->setBackground(0x0000FF);
+        parent->add(panel);
+        QImage image = controls_test::paintImage(*panel, 40, 40);
+        bool movable = parent == &movableParent;
+        EXPECT_EQ(controls_test::colourAt(image, 18, 0), movable ? COLORREF(0x808080) : COLORREF(0x0000FF))
+            << parent->getName();
+    }
+}
