@@ -92,9 +92,9 @@ public:
     static bool bSafeGraphics; // each child paints through its own copy of the context
 
 protected:
-    // Tells the canvas about a structural change (deferred update), or lays out
-    // at once when there is no canvas to defer to.
-    void structureChanged(KxComponent* c);
+    // Tells the canvas that `changed` (a child added, or this container after a
+    // removal) needs a deferred update; off the main thread it lays out at once.
+    void structureChanged(KxComponent* changed);
     void placePasted(KxComponent* pasted, const CPoint& point);
     void paintChildren(KxGraphics& g);
     void deleteChildren();

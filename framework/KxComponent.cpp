@@ -1,0 +1,716 @@
+#include "framework/KxComponent.h"
+
+#include "foundation/KxException.h"
+#include "foundation/KxInteger.h"
+#include "framework/KxContainer.h"
+#include "framework/KxLayout.h"
+#include "platform/core/CArchive.h"
+#include "platform/gdi/CBrush.h"
+#include "platform/gdi/CPen.h"
+#include "platform/ui/CTreeCtrl.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+
+IMPLEMENT_SERIAL(KxComponent, KxObject, 0)
+
+KxComponent* KxComponent::pFocus = nullptr;
+KxComponent* KxComponent::pPrevFocus = nullptr;
+KxComponent* KxComponent::pCapture = nullptr;
+KxComponent* KxComponent::pDrag = nullptr;
+KxComponent* KxComponent::pClip = nullptr;
+KxComponent* KxComponent::pHover = nullptr;
+KxComponent* KxComponent::pMenuTarget = nullptr;
+KxComponent* KxComponent::pToolTipTarget = nullptr;
+KxString KxComponent::sToolTip;
+bool KxComponent::bHover = false;
+bool KxComponent::bDoubleBuffered = true;
+bool KxComponent::bFirstDrag = true;
+bool KxComponent::bPainting = false;
+int KxComponent::iDragMode = -1;
+int KxComponent::iDPI = 144;
+int KxComponent::iStyle = 2;
+int KxComponent::iStartTime = 0;
+CPoint KxComponent::ptPress;
+CPoint KxComponent::ptOffset;
+CRect KxComponent::rStart;
+CRect KxComponent::rLimits;
+int KxComponent::iCount = 0;
+KxVector<KxComponent> KxComponent::vMaster;
+CPen* KxComponent::cBlackPen = nullptr;
+CBrush* KxComponent::cWhiteBrush = nullptr;
+CBrush* KxComponent::cNullBrush = nullptr;
+bool KxComponent::bDebug = false;
+bool KxComponent::bMetaPaint = false;
+KxComponent::PropertiesHandler KxComponent::pPropertiesHandler = nullptr;
+
+namespace {
+constexpr int printableFlag = 1;
+} // namespace
+
+KxComponent::KxComponent(const char* componentName)
+    : commandId(0),
+      reserved(0),
+      clipToExtents(false),
+      insets(0, 0, 0, 0),
+      hashKey(0),
+      parent(nullptr),
+      location(0, 0),
+      extents(0, 0, getUnitSize(), getUnitSize()),
+      name(componentName ? componentName : ""),
+      menuName("KxComponent"),
+      visible(true),
+      enabled(true),
+      xorDraw(false),
+      background(0xFFFFFF),
+      foreground(0),
+      modified(false),
+      stretch(0)
+{
+    flags.set(0, true);
+    flags.set(printableFlag, true);
+    fetchStockObjects();
+    ++iCount;
+}
+
+KxComponent::~KxComponent()
+{
+    for (KxComponent** slot : {&pFocus, &pPrevFocus, &pCapture, &pDrag, &pClip, &pHover,
+                               &pMenuTarget, &pToolTipTarget})
+        if (*slot == this)
+            *slot = nullptr;
+    // Nobody keeps a pointer to a deleted listener, and this one leaves the lists
+    // of the components it listens to.
+    for (KxComponent* listener : listeners)
+        std::erase(listener->subjects, this);
+    for (KxComponent* subject : subjects)
+        subject->listeners.removeElement(this);
+    if (parent)
+        parent->remove(this);
+    --iCount;
+}
+
+bool KxComponent::read(KxFileReader&) { return false; }
+
+void KxComponent::write(KxFileWriter&) {}
+
+// ---- tree ----------------------------------------------------------------------
+
+void KxComponent::create() {}
+
+KxContainer* KxComponent::getCanvas() const { return parent ? parent->getCanvas() : nullptr; }
+
+KxContainer* KxComponent::getParent() const { return parent; }
+
+KxString KxComponent::getLabel() const
+{
+    return name.IsEmpty() ? KxString(getClassName()) : KxString(name.GetString());
+}
+
+CPoint KxComponent::getLocationOnCanvas() const
+{
+    return parent ? parent->getLocationOnCanvas() + location : location;
+}
+
+CPoint KxComponent::getLocationOnScreen() const
+{
+    return parent ? parent->getLocationOnScreen() + location : location;
+}
+
+KxComponent* KxComponent::getTopMost()
+{
+    KxComponent* top = this;
+    while (top->parent && top->parent->getCanvas() != top->parent)
+        top = top->parent;
+    return top;
+}
+
+bool KxComponent::isAncestor(const KxComponent* c) const
+{
+    if (!c)
+        return false;
+    for (const KxContainer* p = parent; p; p = p->parent)
+        if (p == c)
+            return true;
+    return false;
+}
+
+KxComponent* KxComponent::findAncestor(const char* ancestorName) const
+{
+    if (!ancestorName || !*ancestorName)
+        return nullptr;
+    for (KxContainer* p = parent; p; p = p->parent)
+        if (p->name == ancestorName)
+            return p;
+    return nullptr;
+}
+
+// ---- geometry ------------------------------------------------------------------
+
+void KxComponent::setLocation(int x, int y) { location.SetPoint(x, y); }
+
+void KxComponent::setLocation(const CPoint& point) { location = point; }
+
+void KxComponent::setExtents(const CRect& rect) { extents = rect; }
+
+CRect KxComponent::getExtents() const { return extents; }
+
+CSize KxComponent::getSize() const { return extents.Size(); }
+
+void KxComponent::setSize(int width, int height)
+{
+    setExtents(CRect(extents.TopLeft(), CSize(width, height)));
+}
+
+void KxComponent::setSize(const CSize& size) { setSize(size.cx, size.cy); }
+
+void KxComponent::setBounds(const CRect& rect)
+{
+    const CPoint topLeft = extents.TopLeft();
+    setExtents(CRect(topLeft, rect.Size()));
+    location = CPoint(rect.left, rect.top) + CSize(-topLeft);
+}
+
+CRect KxComponent::getBounds() const { return extents + location; }
+
+CPoint KxComponent::getOrigin() const { return -extents.TopLeft(); }
+
+void KxComponent::setOrigin(const CPoint& point)
+{
+    const CPoint old = getOrigin();
+    location += point - old;
+    CRect moved = extents;
+    moved.OffsetRect(old - point);
+    extents = moved;
+}
+
+CRect KxComponent::getClientRect() const
+{
+    CRect client = extents;
+    client.DeflateRect(insets.left, insets.top, insets.right, insets.bottom);
+    return client;
+}
+
+CString KxComponent::getTooltipText(const CPoint&) { return tooltipText; }
+
+CSize KxComponent::getMinimumSize() { return CSize(getUnitSize() / 2, getUnitSize() / 2); }
+
+CSize KxComponent::getMaximumSize() { return CSize(getUnitSize() * 128, getUnitSize() * 128); }
+
+CSize KxComponent::getPreferredSize() { return extents.Size(); }
+
+// ---- flags -----------------------------------------------------------------------
+
+void KxComponent::setVisible(bool show)
+{
+    if (show == visible)
+        return;
+    visible = show;
+    if (show)
+        componentShown();
+    else
+        componentHidden();
+}
+
+bool KxComponent::isShowing() const { return visible && (!parent || parent->isShowing()); }
+
+bool KxComponent::isPrintable() const { return flags.isSet(printableFlag); }
+
+void KxComponent::setPrintable(bool printable) { flags.set(printableFlag, printable); }
+
+bool KxComponent::isXORDraw() const { return xorDraw || (parent && parent->isXORDraw()); }
+
+void KxComponent::setStretch(int mode)
+{
+    if (mode >= 0 && mode <= 3)
+        stretch = mode;
+}
+
+void KxComponent::setMenu(const char* menu) { menuName = menu ? menu : ""; }
+
+void KxComponent::setMenu(int id)
+{
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, id);
+    menuName = CString(digits, int(result.ptr - digits));
+}
+
+void KxComponent::setModified(bool isModified)
+{
+    modified = isModified;
+    if (isModified && parent)
+        parent->setModified(true);
+}
+
+bool KxComponent::isModified() const { return modified; }
+
+bool KxComponent::isFocusTraversable() { return true; }
+
+bool KxComponent::isDraggable() { return false; }
+
+bool KxComponent::canContain(KxComponent*) { return false; }
+
+bool KxComponent::isEnhancedTooltip() { return false; }
+
+void KxComponent::setStyle(int style)
+{
+    if (style >= 0 && style <= 2)
+        iStyle = style;
+}
+
+void KxComponent::layoutAll() { doLayout(); }
+
+void KxComponent::doLayout() {}
+
+bool KxComponent::idle() { return true; }
+
+void KxComponent::componentHidden() {}
+void KxComponent::componentMoved() {}
+void KxComponent::componentResized() {}
+void KxComponent::componentShown() {}
+void KxComponent::componentDragging() {}
+void KxComponent::focusGained() {}
+void KxComponent::focusLost() {}
+void KxComponent::resolve() {}
+void KxComponent::resolveAll() { resolve(); }
+
+// ---- hit testing -----------------------------------------------------------------
+
+bool KxComponent::contains(const CPoint& point)
+{
+    CRect bounds = getBounds();
+    bounds.NormalizeRect();
+    const int pad = getUnitSize() / 3;
+    const bool padsCount = this == pFocus && stretch != 0 && parent &&
+                           parent->getLayout()->getDragConstraint() == 2;
+    if (padsCount) {
+        bounds.InflateRect(pad, pad);
+    } else {
+        if (bounds.Width() == 0)
+            bounds.InflateRect(pad, 0);
+        if (bounds.Height() == 0)
+            bounds.InflateRect(0, pad);
+    }
+    return bounds.PtInRect(point);
+}
+
+namespace {
+bool nearPoint(const CPoint& point, int x, int y, int pad)
+{
+    const long long dx = (long long)point.x - x;
+    const long long dy = (long long)point.y - y;
+    return dx >= -pad && dx <= pad && dy >= -pad && dy <= pad;
+}
+} // namespace
+
+int KxComponent::hitTest(const CPoint& point)
+{
+    CRect e = extents;
+    e.NormalizeRect();
+    if (stretch == 0)
+        return e.PtInRect(point) ? 0 : -1;
+    const int h = getUnitSize() / 3;
+    CRect outer = e;
+    outer.InflateRect(h, h);
+    if (!outer.PtInRect(point))
+        return -1;
+    CRect inner = e;
+    inner.DeflateRect(h, h);
+    if (inner.PtInRect(point))
+        return 0;
+    const int midX = int(((long long)e.left + e.right) / 2);
+    const int midY = int(((long long)e.top + e.bottom) / 2);
+    if (nearPoint(point, e.left, e.top, h))
+        return 1;
+    if (nearPoint(point, e.right, e.bottom, h))
+        return 5;
+    if (stretch >= 2) {
+        if (nearPoint(point, e.left, e.bottom, h))
+            return 7;
+        if (nearPoint(point, e.right, e.top, h))
+            return 3;
+    }
+    if (stretch == 3) {
+        if (e.Width() > 4 * h) {
+            if (nearPoint(point, midX, e.top, h))
+                return 2;
+            if (nearPoint(point, midX, e.bottom, h))
+                return 6;
+        }
+        if (e.Height() > 4 * h) {
+            if (nearPoint(point, e.right, midY, h))
+                return 4;
+            if (nearPoint(point, e.left, midY, h))
+                return 8;
+        }
+    }
+    return 0;
+}
+
+unsigned KxComponent::getProximity(const CPoint&) { return 0; }
+
+// ---- grid and moving -------------------------------------------------------------
+
+int KxComponent::getSnapGrid() { return getUnitSize(); }
+
+void KxComponent::snapToGrid()
+{
+    const int step = getSnapGrid();
+    location.SetPoint(KxInteger::nearest(location.x, step), KxInteger::nearest(location.y, step));
+}
+
+void KxComponent::move(int dx, int dy)
+{
+    const int step = getSnapGrid();
+    CPoint moved = location;
+    moved.Offset(dx, dy);
+    location.SetPoint(KxInteger::nearest(moved.x, step), KxInteger::nearest(moved.y, step));
+    setModified(true);
+}
+
+void KxComponent::translate(int dx, int dy)
+{
+    if (iDragMode == 0) {
+        location.Offset(dx, dy);
+        return;
+    }
+    if (iDragMode < 1 || iDragMode > 8)
+        return;
+    const CRect before = extents;
+    CRect after = before;
+    const CSize minimum = getMinimumSize();
+    const CSize maximum = getMaximumSize();
+    const int mode = iDragMode;
+    const bool movesLeft = mode == 1 || mode == 7 || mode == 8;
+    const bool movesTop = mode == 1 || mode == 2 || mode == 3;
+    const bool movesRight = mode == 3 || mode == 4 || mode == 5;
+    const bool movesBottom = mode == 5 || mode == 6 || mode == 7;
+    auto limit = [](long long value, long long low, long long high) {
+        return int(std::max(low, std::min(value, high)));
+    };
+    if (movesLeft)
+        after.left = limit((long long)before.left + dx, (long long)before.right - maximum.cx,
+                           (long long)before.right - minimum.cx);
+    if (movesTop)
+        after.top = limit((long long)before.top + dy, (long long)before.bottom - maximum.cy,
+                          (long long)before.bottom - minimum.cy);
+    if (movesRight)
+        after.right = limit((long long)before.right + dx, (long long)before.left + minimum.cx,
+                            (long long)before.left + maximum.cx);
+    if (movesBottom)
+        after.bottom = limit((long long)before.bottom + dy, (long long)before.top + minimum.cy,
+                             (long long)before.top + maximum.cy);
+    setExtents(after);
+}
+
+// ---- class-wide interaction state ----------------------------------------------
+
+void KxComponent::setFocus(KxComponent* c)
+{
+    if (c && (!c->isFocusTraversable() || !c->isEnabled()))
+        return;
+    if (c == pFocus)
+        return;
+    if (KxComponent* old = pFocus) {
+        old->focusLost();
+        if (old->parent)
+            old->invalidate(false);
+    }
+    pFocus = c;
+    if (c) {
+        c->focusGained();
+        if (c->parent)
+            c->invalidate(false);
+    }
+}
+
+void KxComponent::cutClip(KxComponent* c)
+{
+    if (!c || c == pClip)
+        return;
+    KxComponent* previous = pClip;
+    pClip = c;
+    c->invalidate(false);
+    if (KxContainer* from = c->parent) {
+        from->remove(c);
+        from->invalidate(false);
+        from->setModified(true);
+    }
+    // Deleted after c has left its parent, so that cutting a component out of
+    // the previous clip does not delete it with that clip.
+    if (previous != c)
+        delete previous;
+}
+
+KxComponent* KxComponent::pasteClip(KxContainer* container, bool keep)
+{
+    if (!pClip || !container)
+        return nullptr;
+    KxComponent* clip = pClip;
+    if (!container->canContain(clip))
+        container->throwError(nullptr, "Component '%s' cannot be pasted intothe container '%s'",
+                              clip->getClassName(), container->getClassName());
+    KxContainer* target = container->componentPasting(clip);
+    if (!target)
+        return nullptr;
+    // Added before the clip changes, so that a refusal by the target's layout
+    // leaves the clip as it was.
+    target->add(clip, nullptr);
+    if (pClip == clip)
+        pClip = keep ? dynamic_cast<KxComponent*>(clip->clone()) : nullptr;
+    return clip;
+}
+
+void KxComponent::clearClip()
+{
+    KxComponent* clip = pClip;
+    pClip = nullptr;
+    delete clip;
+}
+
+void KxComponent::setDrag(KxComponent* c)
+{
+    if (!c || c == pDrag)
+        return;
+    KxComponent* previous = pDrag;
+    pDrag = c;
+    c->invalidate(false);
+    if (KxContainer* from = c->parent) {
+        from->remove(c);
+        from->invalidate(false);
+        from->setModified(true);
+    }
+    if (previous != c)
+        delete previous;
+}
+
+void KxComponent::clearDrag()
+{
+    KxComponent* drag = pDrag;
+    pDrag = nullptr;
+    delete drag;
+}
+
+// ---- listeners -------------------------------------------------------------------
+
+void KxComponent::addListener(KxComponent* c)
+{
+    if (!c || listeners.contains(c))
+        return;
+    listeners.addElement(c);
+    c->subjects.push_back(this);
+}
+
+void KxComponent::removeListener(KxComponent* c)
+{
+    if (!c || !listeners.contains(c))
+        return;
+    listeners.removeElement(c);
+    std::erase(c->subjects, this);
+}
+
+void KxComponent::enumListeners(KxVector<KxComponent>& list)
+{
+    hashKey = 0;
+    for (KxComponent* listener : listeners)
+        list.mergeElement(listener);
+}
+
+void KxComponent::enumHashTable(KxVector<KxComponent>& list)
+{
+    if (hashKey != 0)
+        list.addElement(this);
+}
+
+void KxComponent::applyHashTable(KxVector<KxComponent>& list)
+{
+    const std::vector<std::uint32_t> keys = std::move(pendingListenerKeys);
+    pendingListenerKeys.clear();
+    for (std::uint32_t key : keys) {
+        if (key == 0)
+            continue;
+        for (KxComponent* candidate : list) {
+            if (candidate->hashKey == key) {
+                addListener(candidate);
+                break;
+            }
+        }
+    }
+}
+
+int KxComponent::assignListenerKeys(KxComponent* root)
+{
+    if (!root)
+        return 0;
+    KxVector<KxComponent> list;
+    root->enumListeners(list);
+    std::uint32_t next = 1;
+    for (KxComponent* listener : list) {
+        // A listener outside the tree writes 0, which matches nothing when read,
+        // even if it kept a number from writing another tree.
+        if (listener == root || listener->isAncestor(root))
+            listener->hashKey = next++;
+        else
+            listener->hashKey = 0;
+    }
+    return int(next - 1);
+}
+
+void KxComponent::resolveListenerKeys(KxComponent* root)
+{
+    if (!root)
+        return;
+    KxVector<KxComponent> list;
+    root->enumHashTable(list);
+    root->applyHashTable(list);
+}
+
+void KxComponent::enumComponents(KxVector<KxComponent>& list, const char* className)
+{
+    if (className && std::strcmp(getClassName(), className) == 0)
+        list.addElement(this);
+}
+
+// ---- object --------------------------------------------------------------------
+
+void KxComponent::copy(const KxObject& other)
+{
+    if (&other == this)
+        throwError(nullptr, "Cannot copy component to itself!");
+    KxObject::copy(other);
+    auto* source = dynamic_cast<const KxComponent*>(&other);
+    if (!source)
+        return;
+    name = source->name;
+    location = source->location;
+    extents = source->extents;
+    visible = source->visible;
+    enabled = source->enabled;
+    background = source->background;
+    foreground = source->foreground;
+    commandId = source->commandId;
+    stretch = source->stretch;
+    clipToExtents = source->clipToExtents;
+    insets = source->insets;
+    flags = source->flags;
+    menuName = source->menuName;
+}
+
+KxString KxComponent::paramString() const
+{
+    const CPoint origin = getOrigin();
+    KxString text("Name=\"");
+    text += name.GetString();
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "\", Origin(%d,%d)", origin.x, origin.y);
+    text += numbers;
+    return text;
+}
+
+void KxComponent::Serialize(CArchive& archive)
+{
+    KxObject::Serialize(archive);
+    if (archive.IsStoring()) {
+        archive << 2;
+        archive << name << location << extents;
+        KxBitSet state;
+        state.set(0, visible);
+        state.set(1, enabled);
+        state.writeObject(archive);
+        archive << unsigned(foreground) << unsigned(background) << commandId << stretch;
+        archive << insets;
+        flags.writeObject(archive);
+        archive << unsigned(hashKey);
+        archive << int(listeners.size());
+        for (KxComponent* listener : listeners)
+            archive << unsigned(listener->hashKey);
+        archive << menuName;
+        return;
+    }
+
+    int version = 0;
+    archive >> version;
+    if (version < 1)
+        return;
+    archive >> name >> location >> extents;
+    KxBitSet state;
+    state.readObject(archive);
+    visible = state.isSet(0);
+    enabled = state.isSet(1);
+    unsigned colour = 0;
+    archive >> colour;
+    foreground = colour;
+    archive >> colour;
+    background = colour;
+    int stretchRead = 0;
+    archive >> commandId >> stretchRead;
+    setStretch(stretchRead);
+    archive >> insets;
+    flags.readObject(archive);
+    unsigned key = 0;
+    archive >> key;
+    hashKey = key;
+    int count = 0;
+    archive >> count;
+    const LONGLONG remaining = archive.GetBytesRemaining();
+    if (count < 0 || (remaining >= 0 && (LONGLONG)count * 4 > remaining))
+        throw new CArchiveException(CArchiveException::badCount, "listener count out of range",
+                                    archive.GetPosition());
+    while (!listeners.isEmpty())
+        removeListener(listeners[listeners.size() - 1]);
+    pendingListenerKeys.clear();
+    pendingListenerKeys.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        archive >> key;
+        pendingListenerKeys.push_back(key);
+    }
+    if (version >= 2)
+        archive >> menuName;
+}
+
+void KxComponent::throwError(CException* cause, const char* fmt, ...) const
+{
+    char message[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(message, sizeof message, fmt, args);
+    va_end(args);
+    throw new KxException(getClassName(), message, cause);
+}
+
+void KxComponent::trace(const KxComponent*, const char*) {}
+
+void KxComponent::traceMasterList()
+{
+    if (vMaster.isEmpty())
+        return;
+    char heading[96];
+    std::snprintf(heading, sizeof heading, "KxComponents: %d component(s) still allocated:\n",
+                  vMaster.size());
+    trace(nullptr, heading);
+    for (KxComponent* component : vMaster)
+        trace(component, component->toString());
+}
+
+HTREEITEM KxComponent::populate(CTreeCtrl& tree, HTREEITEM parentItem)
+{
+    HTREEITEM item = tree.InsertItem(name, parentItem, TVI_LAST);
+    tree.SetItemData(item, reinterpret_cast<UINT_PTR>(this));
+    return item;
+}
+
+HTREEITEM KxComponent::populateAll(CTreeCtrl& tree, HTREEITEM parentItem)
+{
+    return populate(tree, parentItem);
+}
+
+void KxComponent::fetchStockObjects()
+{
+    if (cBlackPen)
+        return;
+    cBlackPen = dynamic_cast<CPen*>(CGdiObject::FromStock(BLACK_PEN));
+    cWhiteBrush = dynamic_cast<CBrush*>(CGdiObject::FromStock(WHITE_BRUSH));
+    cNullBrush = dynamic_cast<CBrush*>(CGdiObject::FromStock(NULL_BRUSH));
+}

@@ -1,0 +1,163 @@
+#include "layouts/KxGridLayout.h"
+
+#include "framework/KxContainer.h"
+#include "platform/core/CArchive.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(KxGridLayout, KxLayout, 0)
+
+namespace {
+// x + 0.5 truncated to an integer. Sizes and gaps may come from an archive, so
+// cells are computed in doubles and the result is kept inside the int range
+// instead of overflowing.
+int roundHalfUp(double x)
+{
+    const double rounded = x + 0.5;
+    if (!(rounded > -2147483648.0))
+        return -2147483647 - 1;
+    if (!(rounded < 2147483647.0))
+        return 2147483647;
+    return int(rounded);
+}
+} // namespace
+
+KxGridLayout::KxGridLayout(int rows, int cols, int hgap, int vgap)
+    : KxLayout(hgap, vgap), rows(rows), cols(cols), dragMode(0)
+{
+}
+
+KxGridLayout& KxGridLayout::operator=(const KxGridLayout& other)
+{
+    KxLayout::operator=(other);
+    rows = other.rows;
+    cols = other.cols;
+    dragMode = other.dragMode;
+    return *this;
+}
+
+void KxGridLayout::setDragMode(int mode)
+{
+    if (mode == 0 || mode == 1)
+        dragMode = mode;
+}
+
+int KxGridLayout::getDragConstraint() const
+{
+    return dragMode == 1 && !(rows != 0 && cols != 0) ? 1 : 0;
+}
+
+CSize KxGridLayout::minimumLayoutSize(KxContainer* container)
+{
+    CSize size;
+    if (!container)
+        return size;
+    const bool column = cols == 1 && rows == 0;
+    const bool row = rows == 1 && cols == 0;
+    if (!column && !row)
+        return size;
+    for (int i = 0; i < container->getComponentCount(); ++i) {
+        const CSize minimum = container->getComponent(i)->getMinimumSize();
+        if (column) {
+            size.cx = std::max(size.cx, minimum.cx);
+            size.cy += minimum.cy;
+        } else {
+            size.cx += minimum.cx;
+            size.cy = std::max(size.cy, minimum.cy);
+        }
+    }
+    return size;
+}
+
+void KxGridLayout::layoutColumn(KxContainer* container, const CRect& client, int count)
+{
+    double bottom = client.bottom;
+    const int minimumHeight = minimumLayoutSize(container).cy;
+    if (client.Height() < minimumHeight)
+        bottom = double(client.top) + minimumHeight;
+    const double top = client.top;
+    const double cellHeight = (double(bottom) - top - double(count - 1) * vgap) / count;
+    for (int i = 0; i < count; ++i) {
+        const double shift = double(i) * vgap;
+        CRect cell(client.left, roundHalfUp(top + i * cellHeight + shift), client.right,
+                   roundHalfUp(top + (i + 1) * cellHeight + shift));
+        KxComponent* child = container->getComponent(i);
+        child->setBounds(cell);
+        child->layoutAll();
+    }
+}
+
+void KxGridLayout::layoutRow(KxContainer* container, const CRect& client, int count)
+{
+    double right = client.right;
+    const int minimumWidth = minimumLayoutSize(container).cx;
+    if (client.Width() < minimumWidth)
+        right = double(client.left) + minimumWidth;
+    const double left = client.left;
+    const double cellWidth = (right - left - double(count - 1) * hgap) / count;
+    for (int i = 0; i < count; ++i) {
+        const double shift = double(i) * hgap;
+        CRect cell(roundHalfUp(left + i * cellWidth + shift), client.top,
+                   roundHalfUp(left + (i + 1) * cellWidth + shift), client.bottom);
+        KxComponent* child = container->getComponent(i);
+        child->setBounds(cell);
+        child->layoutAll();
+    }
+}
+
+// rows x cols equal cells filled down each column first; children beyond the
+// cells are left where they are.
+void KxGridLayout::layoutCells(KxContainer* container, const CRect& client, int count)
+{
+    const double left = client.left;
+    const double top = client.top;
+    const double cellWidth = (double(client.Width()) - double(cols - 1) * hgap) / cols;
+    const double cellHeight = (double(client.Height()) - double(rows - 1) * vgap) / rows;
+    const int cells = int(std::min<long long>(count, (long long)rows * cols));
+    for (int i = 0; i < cells; ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        const double x = left + double(column) * hgap;
+        const double y = top + double(row) * vgap;
+        CRect cell(roundHalfUp(x + column * cellWidth), roundHalfUp(y + row * cellHeight),
+                   roundHalfUp(x + (column + 1) * cellWidth),
+                   roundHalfUp(y + (row + 1) * cellHeight));
+        KxComponent* child = container->getComponent(i);
+        child->setBounds(cell);
+        child->layoutAll();
+    }
+}
+
+void KxGridLayout::layoutContainer(KxContainer* container)
+{
+    if (!container)
+        return;
+    const int count = container->getComponentCount();
+    if (count == 0)
+        return;
+    const CRect client = container->getClientRect();
+    if (cols == 1 && rows == 0)
+        layoutColumn(container, client, count);
+    else if (rows == 1 && cols == 0)
+        layoutRow(container, client, count);
+    else if (rows > 0 && cols > 0)
+        layoutCells(container, client, count);
+}
+
+void KxGridLayout::Serialize(CArchive& archive)
+{
+    KxLayout::Serialize(archive);
+    if (archive.IsStoring())
+        archive << rows << cols << dragMode;
+    else
+        archive >> rows >> cols >> dragMode;
+}
+
+void KxGridLayout::copy(const KxObject& other)
+{
+    KxLayout::copy(other);
+    if (auto* layout = dynamic_cast<const KxGridLayout*>(&other)) {
+        rows = layout->rows;
+        cols = layout->cols;
+    }
+}
