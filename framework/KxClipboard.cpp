@@ -1,5 +1,8 @@
 #include "framework/KxClipboard.h"
 
+#include "framework/KxComponent.h"
+#include "graphics/KxGraphics.h"
+
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
@@ -167,4 +170,26 @@ int KxClipboard::setMetaFile(const CRect& rect, CDC* device, const Painter& pain
         CClipboard::SetEnhMetaFile(bytes.data(), bytes.size());
     }
     return 1;
+}
+
+int KxClipboard::setBitmap(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow)
+{
+    return setBitmap(rect, device, Painter([component](CDC& dc) {
+        if (!component)
+            return;
+        KxGraphics g(&dc, false);
+        component->paintAll(g);
+    }), ownerWindow);
+}
+
+int KxClipboard::setMetaFile(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow)
+{
+    // Painted straight into the recording: an off-screen buffer would turn the
+    // drawing into one bitmap the size of the recording's (unbounded) clip box.
+    return setMetaFile(rect, device, Painter([component](CDC& dc) {
+        if (!component)
+            return;
+        KxGraphics g(&dc, false);
+        component->paintAll(g);
+    }), ownerWindow);
 }

@@ -9,6 +9,7 @@
 
 class CDC;
 class CWnd;
+class KxComponent;
 
 class KxClipboard
 {
@@ -38,6 +39,11 @@ public:
     // device and puts it on the clipboard. Returns 1, or 0 when no recording
     // device could be made (the clipboard is left alone).
     static int setMetaFile(const CRect& rect, CDC* device, const Painter& paint, CWnd* ownerWindow);
+
+    // The same for a component: rect is its bounds in the coordinates of device
+    // (the device of its window, as its parent draws), painted with paintAll.
+    static int setBitmap(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow);
+    static int setMetaFile(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow);
 
 private:
     static int getFormatCount();

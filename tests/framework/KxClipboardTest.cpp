@@ -1,6 +1,8 @@
 // Text under the three text formats, bitmaps and metafiles of a painting, on
 // the real (offscreen) clipboard.
 #include "framework/KxClipboard.h"
+#include "framework/KxComponent.h"
+#include "graphics/KxGraphics.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
@@ -180,6 +182,41 @@ TEST_F(KxClipboardTest, MetafileOfAPaintingRoundTripsAsEmfBytesAndAPicture)
     QImage picture = qvariant_cast<QImage>(m->imageData());
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), qRgb(0, 160, 0));
+}
+
+// A component that fills its extents with one colour.
+class Swatch : public KxComponent
+{
+public:
+    explicit Swatch(COLORREF colour) : KxComponent("swatch"), colour(colour) {}
+    void paint(KxGraphics& g) override
+    {
+        g.setColor(colour);
+        g.fillRect(getExtents());
+    }
+    COLORREF colour;
+};
+
+TEST_F(KxClipboardTest, ComponentPicturesPaintTheComponentAtItsBounds)
+{
+    Swatch swatch(RGB(0, 0, 200));
+    swatch.setBounds(CRect(10, 10, 30, 25));
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(KxClipboard::setBitmap(swatch.getBounds(), &screen, &swatch, nullptr), 1);
+    CBitmap pasted;
+    ASSERT_TRUE(CClipboard::GetBitmap(pasted));
+    EXPECT_EQ(pasted.GetWidth(), 20);
+    EXPECT_EQ(pasted.GetHeight(), 15);
+    EXPECT_EQ(pasted.GetPixel(0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(pasted.GetPixel(19, 14), RGB(0, 0, 200));
+
+    EXPECT_EQ(KxClipboard::setMetaFile(swatch.getBounds(), nullptr, &swatch, nullptr), 1);
+    std::vector<unsigned char> emf;
+    EXPECT_TRUE(CClipboard::GetEnhMetaFile(emf));
+    QImage picture = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), qRgb(0, 0, 200));
 }
 
 } // namespace
