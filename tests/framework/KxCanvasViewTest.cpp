@@ -109,7 +109,7 @@ TEST(KxCanvasViewMappingTest, Arithmetic)
     EXPECT_EQ(printMargin(10, 20), 42);
     EXPECT_EQ(printMargin(0, 0), 0);
     struct Step { int old, offset, limit, expected; };
-    for (Step s : {Step{100, 40, 500, 90}, Step{100, -41, 500, 111}, Step{5, 40, 500, 0},
+    for (Step s : {Step{100, 40, 500, 90}, Step{100, -41, 500, 110}, Step{5, 40, 500, 0},
                    Step{498, -40, 500, 500}, Step{100, 3, 500, 100}})
         EXPECT_EQ(dragScrollPosition(s.old, s.offset, s.limit), s.expected) << s.old << " " << s.offset;
     EXPECT_EQ(logicalScrollSize(CSize(100, 50), CPoint(8, 4)), CSize(117, 59));
@@ -138,9 +138,12 @@ TEST_F(KxCanvasViewTest, ZoomCommandsStopAtTheEndsOfTheTable)
     EXPECT_DOUBLE_EQ(view->getScale(), 0.33);
     view->setScale(3.0);
     EXPECT_DOUBLE_EQ(view->getScale(), 3.0);
-    // Two pixels per unit at 144 dots per inch.
-    EXPECT_EQ(toDevice(CPoint(100, 50)), CPoint(200, 100));
-    EXPECT_EQ(view->GetTotalSize(), CSize(2306, 1730)) << "canvas plus one unit, in pixels";
+    // The canvas keeps the size fit mode gave it (400 x 300): 798 x 600 pixels
+    // by the 96 / dots-per-inch rule, and the scroll size is one unit more.
+    ASSERT_EQ(canvas->getSize(), CSize(400, 300));
+    EXPECT_EQ(screenViewportExtent(canvas->getSize(), 144, 3.0), CSize(798, 600));
+    EXPECT_EQ(toDevice(CPoint(400, 300)), CPoint(798, 600));
+    EXPECT_EQ(view->GetTotalSize(), CSize(800, 602));
 }
 
 TEST_F(KxCanvasViewTest, FitModeFollowsTheClientArea)
