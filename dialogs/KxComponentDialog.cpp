@@ -57,8 +57,20 @@ bool KxComponentDialog::showProperties(KxComponent* component, CWnd* parent)
 }
 
 namespace {
+
+// A component's properties command: on OK the component lays itself out and
+// repaints; the result is false, so the caller has nothing more to do.
+bool componentProperties(KxComponent* component, CWnd* window)
+{
+    if (component && KxComponentDialog::showProperties(component, window)) {
+        component->layoutAll();
+        component->invalidate(false);
+    }
+    return false;
+}
+
 struct PropertiesHandlerInstaller {
-    PropertiesHandlerInstaller() { KxComponent::setPropertiesHandler(&KxComponentDialog::showProperties); }
+    PropertiesHandlerInstaller() { KxComponent::setPropertiesHandler(&componentProperties); }
 };
 const PropertiesHandlerInstaller installer;
 } // namespace
