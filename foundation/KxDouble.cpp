@@ -121,7 +121,10 @@ KxString rangeLabel(double v, int decimals, double lo, double hi, bool fixedDeci
 {
     if (!std::isfinite(v))
         return KxString(" ");
-    const double m = std::fmax(std::fabs(lo), std::fabs(hi));
+    // A NaN bound leaves the range's magnitude unknown: no prefix, as for an
+    // infinite one (fmax would quietly take the other bound instead).
+    const double m = std::isnan(lo) || std::isnan(hi) ? KxDouble::NaN
+                                                       : std::fmax(std::fabs(lo), std::fabs(hi));
     Prefix prefix{0, 1.0, 1.0};
     if (std::isfinite(m))
         prefix = prefixFor(m);

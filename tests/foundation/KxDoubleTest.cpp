@@ -36,6 +36,26 @@ const LabelCase kLabelCases[] = {
     {5e-13, 1, "0.50p", "0.5p"},
     {1e-16, 1, "0.0", "0.0"},          // below 1e-15: plain
     {-1e-16, 2, "-0.00", "-0.00"},
+    // Every lower row boundary belongs to its row.
+    {1e6, 1, "1.00M", "1.0M"},
+    {1e9, 0, "1.0G", "1G"},
+    {1e12, 0, "1.0T", "1T"},
+    {1e-9, 1, "0.00u", "0.0u"},
+    {1e-12, 1, "0.00n", "0.0n"},
+    {1e-15, 1, "0.00p", "0.0p"},
+    {999999.0, 1, "1000.00K", "1000.0K"}, // rounding up does not move to the next row
+    // The printed value is v times the row's factor, rounded as printf does;
+    // dividing instead (or using 1e9 for n) prints the other neighbour.
+    {1150.0, 0, "1.2K", "1K"},
+    {1.35e6, 0, "1.3M", "1M"},
+    {1.15e9, 0, "1.2G", "1G"},
+    {1.35e12, 0, "1.3T", "1T"},
+    {1.15e15, 0, "1.2P", "1P"},
+    {0.00045, 0, "0.5m", "0m"},
+    {8.5e-7, 0, "0.8u", "1u"},
+    {4.5e-10, 0, "0.4n", "0n"},
+    {5.5e-13, 0, "0.5p", "1p"},
+    {1234.5, -1, "1K", "1.234500K"}, // a negative precision means 6, as in printf
 };
 
 TEST(KxDoubleLabel, AdaptiveAndFixedTable)
@@ -75,6 +95,23 @@ const RangeCase kRangeCases[] = {
     {4e-10, 0.0, 9e-10, 2, "0.400n", "0.40n"},
     {250.0, 0.0, KxDouble::POSITIVE_INFINITY, 1, "250.0 ", "250.0 "},
     {1e-13, 0.0, 1e-13, 1, "0.10p", "0.1p"},
+    {1000.0, 0.0, 1000.0, 1, "1.00K", "1.0K"},    // exactly 1000 takes K
+    {1e-6, 0.0, 1e-6, 1, "0.00m", "0.0m"},        // exactly 1e-6 takes m
+    {1e-16, 0.0, 1e-16, 1, "0.0 ", "0.0 "},       // below 1e-15: no prefix
+    {0.5, 0.0, 0.0, 1, "0.5 ", "0.5 "},           // an empty range has no prefix
+    {-250.0, -5000.0, 0.0, 1, "-0.25K", "-0.2K"},
+    {250.0, KxDouble::NaN, 5000.0, 1, "250.0 ", "250.0 "}, // a NaN bound: no prefix
+    {250.0, 5000.0, KxDouble::NaN, 1, "250.0 ", "250.0 "},
+    // Here the value is divided by the row's divisor, unlike the adaptive table.
+    {1150.0, 0.0, 1150.0, 0, "1.1K", "1K"},
+    {1.35e6, 0.0, 2e6, 0, "1.4M", "1M"},
+    {1.15e9, 0.0, 2e9, 0, "1.1G", "1G"},
+    {1.35e12, 0.0, 2e12, 0, "1.4T", "1T"},
+    {1.15e15, 0.0, 2e15, 0, "1.1P", "1P"},
+    {0.00045, 0.0, 0.0005, 0, "0.4m", "0m"},
+    {8.5e-7, 0.0, 9e-7, 0, "0.9u", "1u"},
+    {7.5e-10, 0.0, 9e-10, 0, "0.8n", "1n"},
+    {5.5e-13, 0.0, 9e-13, 0, "0.6p", "1p"},
 };
 
 TEST(KxDoubleLabel, PrefixChosenByRange)
@@ -105,6 +142,12 @@ TEST(KxDoubleText, ToString)
         {123456.789, "123456.789"},
         {1e-5, "1.0e-05"},
         {1.0 / 3.0, "0.333333333333"},
+        {1e11, "100000000000."},      // twelve digits: fixed form, the point kept
+        {1e12, "1.0e+12"},
+        {999999999999.5, "1.0e+12"},  // rounds up into the exponent form
+        {0.0001, "0.0001"},
+        {1.234e-5, "1.234e-05"},
+        {-0.0, "-0.0"},
         {KxDouble::NaN, "NaN"},
         {KxDouble::POSITIVE_INFINITY, "+INF"},
         {KxDouble::NEGATIVE_INFINITY, "+INF"},
