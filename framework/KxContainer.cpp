@@ -493,8 +493,9 @@ void KxContainer::paintChildren(KxGraphics& g)
         } else {
             const CRect bounds = child->getBounds();
             if (iStyle == 0) {
-                g.setColor(0x808080, 0, 0);
-                g.drawRect(bounds);
+                KxGraphics frame(g);
+                frame.setColor(0x808080, 0, 0);
+                frame.drawRect(bounds);
             }
             child->drawPads(g, bounds);
         }
