@@ -158,6 +158,11 @@ void KxFileReader::extract(double& value)
         c = peek();
     }
     word[n] = 0;
+    // A token real is decimal: a hexadecimal form reads as its leading 0 only.
+    // ("inf" and "nan" stay readable, since the writer puts them for such values.)
+    const int digits = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    if (word[digits] == '0' && (word[digits + 1] == 'x' || word[digits + 1] == 'X'))
+        word[digits + 1] = 0;
     value = KxDouble::parse(word);
 }
 
@@ -201,6 +206,9 @@ void KxFileReader::extract(KxString& text)
 {
     text = "";
     skip(" \"");
+    // Collected whole and stored once: appending a long string character by
+    // character would copy it over and over.
+    std::string collected;
     for (int c = peek(); c != kEnd && c != '"'; c = peek()) {
         stream->get();
         if (c == '\\') {
@@ -214,8 +222,10 @@ void KxFileReader::extract(KxString& text)
                 continue;
             }
         }
-        text.append(char(c));
+        if (c != 0) // a KxString holds no zero bytes
+            collected += char(c);
     }
+    text = KxString(collected.c_str(), 0, unsigned(collected.size()));
     skip("\"");
 }
 

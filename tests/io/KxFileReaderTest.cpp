@@ -1,4 +1,5 @@
 #include "foundation/KxBitSet.h"
+#include "foundation/KxDouble.h"
 #include "foundation/KxException.h"
 #include "io/KxFileReader.h"
 #include "io/KxFileWriter.h"
@@ -6,6 +7,7 @@
 #include "platform/core/CRect.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,12 +43,13 @@ std::string written(void (*fill)(KxFileWriter&))
 
 TEST(KxFileReaderTokens, StringsRoundTripWithQuotesBackslashesAndLineFeeds)
 {
+    const std::string longSample(100000, 's'); // far beyond one read chunk
     const char* samples[] = {
         "plain", "", "say \"hi\"", "back\\slash", "two\nlines\n", "\\\"", "ends with \\",
-        "trailing\\\n", "tab\tand\rreturn",
+        "trailing\\\n", "tab\tand\rreturn", longSample.c_str(),
     };
     for (const char* sample : samples) {
-        SCOPED_TRACE(sample);
+        SCOPED_TRACE(std::string(sample).substr(0, 40));
         std::ostringstream out;
         KxFileWriter writer(out);
         writer << KxString(sample) << ' ' << 42 << '\n';
@@ -93,6 +96,25 @@ TEST(KxFileReaderTokens, NumbersBitSetsPointsAndRectangles)
     reader >> tooLarge; // out of range: the stream fails and stays failed
     EXPECT_FALSE(reader.ready());
     EXPECT_EQ(reader.skip(","), 0);
+}
+
+TEST(KxFileReaderTokens, RealsAreDecimalAndNonFiniteValuesRoundTrip)
+{
+    std::ostringstream out;
+    KxFileWriter writer(out);
+    writer << KxDouble::NaN << ' ' << KxDouble::POSITIVE_INFINITY << ' ' << KxDouble::NEGATIVE_INFINITY
+           << " 0x1A -0x10 +7.5e-1 .5 -.";
+    KxFileReader reader = readerOf(out.str());
+    double nan = 0, inf = 0, negInf = 0, hex = -1, negHex = -1, plus = 0, point = 0, sign = -1;
+    reader >> nan >> inf >> negInf >> hex >> negHex >> plus >> point >> sign;
+    EXPECT_TRUE(std::isnan(nan));
+    EXPECT_EQ(inf, KxDouble::POSITIVE_INFINITY);
+    EXPECT_EQ(negInf, KxDouble::NEGATIVE_INFINITY);
+    EXPECT_EQ(hex, 0.0); // decimal only: the 0 before the x
+    EXPECT_EQ(negHex, 0.0);
+    EXPECT_EQ(plus, 0.75);
+    EXPECT_EQ(point, 0.5);
+    EXPECT_EQ(sign, 0.0); // not a number
 }
 
 TEST(KxFileReaderTokens, LongRealWordIsCutAt255)
