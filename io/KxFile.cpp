@@ -220,13 +220,17 @@ bool KxFile::mkdirs()
 {
     if (exists())
         return false;
-    const KxString parent = getParent();
+    // Doubled and trailing separators name no level of their own: "a//b" has
+    // the parent "a", and "a/b/" is the directory "a/b".
+    KxString parent = getParent();
+    while (!parent.isEmpty() && isSeparator(parent[parent.length() - 1]))
+        parent = parent.substring(0, parent.length() - 1);
     if (!parent.isEmpty()) {
         KxFile parentFile(parent);
         if (!parentFile.exists() && !parentFile.mkdirs())
             return false;
     }
-    return mkdir();
+    return getName().isEmpty() ? isDirectory() : mkdir();
 }
 
 bool KxFile::remove()

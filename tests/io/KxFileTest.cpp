@@ -182,6 +182,11 @@ TEST_F(KxFileTest, CreateRenameAndRemove)
     EXPECT_TRUE(deep.isDirectory());
     EXPECT_FALSE(deep.mkdirs()); // exists already
     EXPECT_FALSE(deep.mkdir());
+    // Trailing and doubled separators add no level of their own.
+    EXPECT_TRUE(KxFile(at("four/five/").c_str()).mkdirs());
+    EXPECT_TRUE(KxFile(at("four/five").c_str()).isDirectory());
+    EXPECT_TRUE(KxFile(at("six//seven").c_str()).mkdirs());
+    EXPECT_TRUE(KxFile(at("six/seven").c_str()).isDirectory());
 
     touch("a.txt", "A");
     touch("b.txt", "B");
