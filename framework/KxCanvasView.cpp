@@ -205,8 +205,9 @@ BOOL KxCanvasView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
 void KxCanvasView::OnSize(UINT nType, int cx, int cy)
 {
     CScrollView::OnSize(nType, cx, cy);
-    if (fitMode == 1)
-        fitCanvasToClient();
+    // Fit mode fits the canvas to the client area; zoom mode keeps the scroll
+    // sizes in step with it.
+    UpdateScrollSizes();
 }
 
 void KxCanvasView::OnUpdate(CWnd*, LPARAM, CObject* pHint)

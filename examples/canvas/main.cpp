@@ -3,10 +3,14 @@
 //
 //   wavemill_canvas_example [file.wmw]            a window (needs a display)
 //   wavemill_canvas_example --snapshot out.png    renders the window off screen
-//                                                 into a PNG and exits
+//                                                 into a PNG and exits; dialogs
+//                                                 and messages go to the output
+//   wavemill_canvas_example --save file.wmw       saves the sample worksheet first
 #include "ExampleWindow.h"
 
 #include "framework/KxApp.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CModalDriver.h"
 
 #include <QApplication>
 #include <QImage>
@@ -15,14 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     const char* snapshot = nullptr;
     const char* document = nullptr;
+    const char* saveTo = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc)
             snapshot = argv[++i];
+        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
+            saveTo = argv[++i];
         else
             document = argv[i];
     }
@@ -31,7 +39,28 @@ int main(int argc, char** argv)
 
     QApplication qtApp(argc, argv);
     KxApp app("Wavemill canvas example"); // runs the library's idle tasks
+    // Off screen nobody can answer a dialog: they are printed and closed.
+    CFunctionModalDriver printer;
+    printer.onDialog = [](CDialog& dialog) {
+        std::printf("[dialog] %s\n", dialog.GetWindowText().GetString());
+        for (const auto& item : dialog.GetItems()) {
+            CString text;
+            item->GetWindowText(text);
+            if (!text.IsEmpty())
+                std::printf("  %s\n", text.GetString());
+        }
+    };
+    printer.onMessageBox = [](const MessageBoxRequest& request) {
+        std::printf("[message] %s: %s\n", request.caption.c_str(), request.text.c_str());
+        return int(IDOK);
+    };
+    std::unique_ptr<CModalDriverScope> quiet;
+    if (snapshot)
+        quiet = std::make_unique<CModalDriverScope>(printer);
+
     ExampleWindow window;
+    if (saveTo && !window.saveFile(QString::fromLocal8Bit(saveTo)))
+        return 1;
     if (document)
         window.openFile(QString::fromLocal8Bit(document));
     window.show();
