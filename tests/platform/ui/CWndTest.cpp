@@ -299,6 +299,25 @@ TEST_F(CWndTest, TimersFireByIdOnTheFixedClock)
     EXPECT_FALSE(CWndTimers::IsSet(&window, 9));
 }
 
+std::vector<std::pair<HWND, UINT_PTR>> callbackTicks;
+void recordTick(HWND window, UINT message, UINT_PTR id, DWORD)
+{
+    if (message == WM_TIMER)
+        callbackTicks.emplace_back(window, id);
+}
+
+TEST_F(CWndTest, TimerWithACallbackCallsItInsteadOfSendingTheMessage)
+{
+    RecordingWnd& window = makeWindow();
+    callbackTicks.clear();
+    window.SetTimer(11, 40, &recordTick);
+    EventSynth::advance(40);
+    ASSERT_EQ(callbackTicks.size(), 1u);
+    EXPECT_EQ(callbackTicks[0].first, window.GetSafeHwnd());
+    EXPECT_EQ(callbackTicks[0].second, 11u);
+    EXPECT_EQ(window.count(WM_TIMER), 0);
+}
+
 TEST_F(CWndTest, TimerHandlerMayKillAnotherDueTimer)
 {
     RecordingWnd& window = makeWindow();
