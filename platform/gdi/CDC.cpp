@@ -1427,7 +1427,11 @@ static BOOL transfer(CDCPrivate* d, int x, int y, int width, int height, const Q
     const bool mirrorX = (b.x() < a.x()) != srcMirrorX;
     const bool mirrorY = (b.y() < a.y()) != srcMirrorY;
     if (d->recorder) {
-        QImage part = source->copy(srcRect).convertToFormat(QImage::Format_RGB32);
+        // Only pixels the source has are recorded.
+        const QRect recorded = srcRect & source->rect();
+        if (recorded.isEmpty())
+            return TRUE;
+        QImage part = source->copy(recorded).convertToFormat(QImage::Format_RGB32);
         if (srcMirrorX || srcMirrorY)
             part = part.mirrored(srcMirrorX, srcMirrorY);
         convertColours(part, sourceMono, sourceBk, *d);
