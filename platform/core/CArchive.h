@@ -162,7 +162,7 @@ private:
     {
         if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1)
             value = byteSwap(value);
-        if (!m_bLoading && m_nBufferUsed + sizeof(T) <= m_buffer.size()) {
+        if (m_pFile && !m_bLoading && m_nBufferUsed + sizeof(T) <= m_buffer.size()) {
             std::memcpy(m_buffer.data() + m_nBufferUsed, &value, sizeof(T));
             m_nBufferUsed += sizeof(T);
         } else {
@@ -173,7 +173,7 @@ private:
     template <class T>
     CArchive& readValue(T& value)
     {
-        if (m_bLoading && m_nBufferRead + sizeof(T) <= m_nBufferUsed) {
+        if (m_pFile && m_bLoading && m_nBufferRead + sizeof(T) <= m_nBufferUsed) {
             std::memcpy(&value, m_buffer.data() + m_nBufferRead, sizeof(T));
             m_nBufferRead += sizeof(T);
         } else {

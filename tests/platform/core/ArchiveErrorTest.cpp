@@ -271,3 +271,33 @@ TEST(ArchiveErrors, UsingAnArchiveAgainstItsDirectionFails)
         error->Delete();
     }
 }
+
+TEST(ArchiveErrors, AClosedArchiveRefusesEveryReadAndWrite)
+{
+    CMemFile file;
+    CArchive storing(&file, CArchive::store);
+    storing << 1;
+    storing.Close();
+    const auto causeOf = [](auto action) {
+        try {
+            action();
+        } catch (CArchiveException* error) {
+            const int cause = error->m_cause;
+            error->Delete();
+            return cause;
+        }
+        return -1;
+    };
+    EXPECT_EQ(CArchiveException::generic, causeOf([&] { storing << 2; }));
+    EXPECT_EQ(CArchiveException::generic, causeOf([&] { storing.WriteString("late"); }));
+    EXPECT_EQ(4u, file.GetBytes().size()) << "nothing is buffered after closing";
+
+    const BYTE twoInts[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+    CMemFile source(twoInts, sizeof twoInts);
+    CArchive loading(&source, CArchive::load);
+    int value = 0;
+    loading >> value;
+    loading.Abort(); // the second int is still in the read-ahead buffer
+    EXPECT_EQ(CArchiveException::generic, causeOf([&] { loading >> value; }));
+    EXPECT_EQ(1, value);
+}
