@@ -1,5 +1,6 @@
 #include "platform/core/CArchive.h"
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr WORD nullTag = 0x0000;
@@ -529,27 +530,28 @@ CObject* CArchive::readObject(const CRuntimeClass* expected, Link link)
         fail(CArchiveException::badIndex,
              "new object of class " + quoted(runtimeClass->m_lpszClassName) + " where a link was expected",
              start);
-    CObject* object = runtimeClass->CreateObject();
+    std::unique_ptr<CObject> object(runtimeClass->CreateObject());
     if (!object)
         fail(CArchiveException::badClass,
              "class " + quoted(runtimeClass->m_lpszClassName) + " cannot be created by name", start);
-    if (m_loadMap.size() > maxIndex) {
-        delete object;
+    if (m_loadMap.size() > maxIndex)
         fail(CArchiveException::badIndex, "too many objects", start);
-    }
     size_t index = m_loadMap.size();
-    m_loadMap.push_back({LoadEntry::objectEntry, object});
+    m_loadMap.push_back({LoadEntry::objectEntry, object.get()});
     ++m_nDepth;
     try {
         object->Serialize(*this);
     } catch (...) {
         --m_nDepth;
-        m_loadMap[index] = {LoadEntry::deadEntry, nullptr};
-        delete object;
+        // The object goes, and with it whatever it read and owned: no later
+        // back-reference may reach any of them.
+        for (size_t discarded = index; discarded < m_loadMap.size(); ++discarded)
+            if (m_loadMap[discarded].kind == LoadEntry::objectEntry)
+                m_loadMap[discarded] = {LoadEntry::deadEntry, nullptr};
         throw;
     }
     --m_nDepth;
-    return object;
+    return object.release();
 }
 
 CArchive& operator<<(CArchive& ar, const POINT& point)

@@ -272,6 +272,37 @@ TEST(ArchiveErrors, UsingAnArchiveAgainstItsDirectionFails)
     }
 }
 
+TEST(ArchiveErrors, ObjectsReadInsideAFailedObjectCannotBeReferredBackAfterwards)
+{
+    // A box (index 2) owning a point (index 4) and a faulty object (index 6)
+    // that fails; the stream goes on with a back-reference to the point, which
+    // went with the box.
+    Bytes bytes;
+    bytes.boxStart().w(0).w(0).w(2).point(3, 4).newClass("ArFaulty").w(0).d(13).w(4).w(2);
+    const int liveBefore = LiveCount::count;
+    CMemFile file(bytes.data);
+    CArchive ar(&file, CArchive::load);
+    try {
+        ar.ReadObject(nullptr);
+        FAIL() << "the faulty object should end the read";
+    } catch (CArchiveException* error) {
+        EXPECT_EQ(CString("unlucky value"), error->m_strDetail);
+        error->Delete();
+    }
+    EXPECT_EQ(liveBefore, LiveCount::count);
+    for (const char* detail : {"object 4 was discarded", "object 2 was discarded"}) {
+        SCOPED_TRACE(detail);
+        try {
+            ar.ReadObject(nullptr);
+            FAIL() << "a back-reference to a deleted object was accepted";
+        } catch (CArchiveException* error) {
+            EXPECT_EQ(CArchiveException::badIndex, error->m_cause);
+            EXPECT_EQ(CString(detail), error->m_strDetail);
+            error->Delete();
+        }
+    }
+}
+
 TEST(ArchiveErrors, AClosedArchiveRefusesEveryReadAndWrite)
 {
     CMemFile file;
