@@ -29,7 +29,13 @@ INT_PTR CStringArray::Add(const CString& text)
 INT_PTR CStringArray::Append(const CStringArray& other)
 {
     INT_PTR first = GetSize();
-    m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+    if (&other == this) {
+        // A vector may not insert a range of itself.
+        std::vector<CString> copy = m_items;
+        m_items.insert(m_items.end(), copy.begin(), copy.end());
+    } else {
+        m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
+    }
     return first;
 }
 

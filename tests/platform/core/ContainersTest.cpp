@@ -114,4 +114,9 @@ TEST(CStringArray, EditsAndOutOfRange)
     strings[5] = "lost";
     EXPECT_TRUE(strings.GetAt(5).IsEmpty());
     EXPECT_EQ(2, strings.GetSize());
+
+    strings.Append(strings); // an array appended to itself doubles once
+    ASSERT_EQ(4, strings.GetSize());
+    EXPECT_EQ(CString("B"), strings[2]);
+    EXPECT_EQ(CString("c"), strings[3]);
 }
