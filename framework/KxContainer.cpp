@@ -102,7 +102,10 @@ void KxContainer::structureChanged(KxComponent* changed)
     if (!canvas)
         return;
     if (std::this_thread::get_id() == mainThread) {
-        canvas->appendUpdate(changed->getTopMost());
+        // A change directly on the canvas leaves nothing below it to update.
+        KxComponent* top = changed->getTopMost();
+        if (top != canvas)
+            canvas->appendUpdate(top);
     } else if (changed != this && layout->getDragConstraint() == 2) {
         changed->layoutAll();
     } else {

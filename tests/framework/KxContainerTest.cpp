@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace wavemill_test;
 
@@ -176,6 +177,59 @@ TEST_F(KxContainerTest, GridAndLayoutDefaults)
     box.setLayout(nullptr);
     ASSERT_NE(box.getLayout(), nullptr);
     EXPECT_STREQ(box.getLayout()->getClassName(), "KxLayout");
+}
+
+// A root that stands for the canvas: it collects deferred updates.
+class UpdateRecorder : public KxContainer
+{
+public:
+    UpdateRecorder() : KxContainer("canvas") {}
+    KxContainer* getCanvas() const override { return const_cast<UpdateRecorder*>(this); }
+    void appendUpdate(KxComponent* c) override { pending.push_back(c); }
+    std::vector<KxComponent*> pending;
+};
+
+class CountingLayout : public KxLayout
+{
+public:
+    void layoutContainer(KxContainer*) override { ++layouts; }
+    int layouts = 0;
+};
+
+TEST_F(KxContainerTest, StructuralChangesQueueTheTopMostComponentForTheCanvas)
+{
+    UpdateRecorder canvas;
+    auto* frame = static_cast<KxContainer*>(canvas.add(new KxContainer("frame")));
+    auto* inner = static_cast<KxContainer*>(frame->add(new KxContainer("inner")));
+    KxComponent* leaf = inner->add(new KxComponent("leaf"));
+    ASSERT_EQ(canvas.pending.size(), 3u);
+    EXPECT_EQ(canvas.pending[0], frame);
+    EXPECT_EQ(canvas.pending[2], frame); // a deep addition updates the frame it sits in
+
+    canvas.pending.clear();
+    inner->remove(leaf);
+    delete leaf;
+    ASSERT_EQ(canvas.pending.size(), 1u);
+    EXPECT_EQ(canvas.pending[0], frame);
+
+    canvas.pending.clear();
+    canvas.remove(frame);
+    EXPECT_TRUE(canvas.pending.empty());
+    delete frame;
+
+    // Off the main thread there is no idle time to wait for: the layout runs at once.
+    auto* layout = new CountingLayout;
+    canvas.setLayout(layout);
+    std::thread([&] { canvas.add(new KxComponent("late")); }).join();
+    EXPECT_EQ(layout->layouts, 1);
+    EXPECT_TRUE(canvas.pending.empty());
+
+    // Without a canvas nothing is queued or laid out.
+    KxContainer loose("loose");
+    auto* looseLayout = new CountingLayout;
+    loose.setLayout(looseLayout);
+    loose.add(new KxComponent("x"));
+    EXPECT_EQ(looseLayout->layouts, 0);
 }
 
 // ---- routing -----------------------------------------------------------------------
