@@ -88,12 +88,7 @@ KxString::KxString(const char* source) : KxString()
 
 KxString::KxString(const KxString& other) : KxString()
 {
-    if (other.len != 0) {
-        setSize(other.len);
-        std::memcpy(text, other.text, other.len);
-        len = other.len;
-        text[len] = 0;
-    }
+    assignBytes(other.text, other.len);
 }
 
 KxString::KxString(KxString&& other) noexcept : text(other.text), len(other.len), cap(other.cap)
@@ -142,26 +137,36 @@ KxString& KxString::assign(const char* source)
     const std::size_t length = std::strlen(source);
     if (length > UINT_MAX - 1)
         throw std::bad_alloc();
-    const unsigned n = unsigned(length);
-    if (pointsInside(source)) {
+    assignBytes(source, unsigned(length));
+    return *this;
+}
+
+void KxString::assignBytes(const char* bytes, unsigned n)
+{
+    if (n == 0) {
+        setSize(0);
+        return;
+    }
+    if (pointsInside(bytes)) {
         // A tail of our own text: it fits where it is.
-        std::memmove(text, source, n);
+        std::memmove(text, bytes, n);
         len = n;
         text[n] = 0;
         setSize(n);
     } else {
         setSize(n);
-        std::memcpy(text, source, n);
+        std::memcpy(text, bytes, n);
         len = n;
         text[n] = 0;
     }
-    return *this;
 }
 
 KxString& KxString::operator=(const KxString& other)
 {
+    // By length, as the copy constructor does, so an archived text holding a
+    // zero byte survives assignment whole.
     if (&other != this)
-        assign(other.text);
+        assignBytes(other.text, other.len);
     return *this;
 }
 
@@ -572,8 +577,9 @@ KxString& KxString::replace(const char* set, char to)
 {
     if (set == nullptr || *set == 0 || to == 0)
         return *this;
+    // strchr would find the set's terminator for a zero byte of the text.
     for (unsigned i = 0; i < len; ++i)
-        if (std::strchr(set, text[i]) != nullptr)
+        if (text[i] != 0 && std::strchr(set, text[i]) != nullptr)
             text[i] = to;
     return *this;
 }

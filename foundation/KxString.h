@@ -2,6 +2,7 @@
 #include "foundation/KxSerializable.h"
 
 #include <cstdarg>
+#include <functional>
 
 // An 8-bit character string with searching and tokenising. Positions are
 // unsigned; a failed search gives NULL_INDEX (all bits set, -1 as an int).
@@ -125,8 +126,15 @@ private:
     static char szEmpty[1];
 
     bool ownsBuffer() const { return text != szEmpty; }
-    bool pointsInside(const char* p) const { return p >= text && p < text + len; }
+    bool pointsInside(const char* p) const
+    {
+        // std::less orders pointers into unrelated buffers too.
+        const std::less<const char*> before;
+        return !before(p, text) && before(p, text + len);
+    }
     void appendBytes(const char* bytes, unsigned n);
+    // Replaces the text with n bytes (which may lie inside it), fitting the buffer exactly.
+    void assignBytes(const char* bytes, unsigned n);
 
     char* text;
     unsigned len;

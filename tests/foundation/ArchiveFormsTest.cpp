@@ -75,6 +75,24 @@ TEST(ArchiveForms, KxStringIsVersionLengthAndCharacters)
     }
 }
 
+TEST(ArchiveForms, KxStringWithAZeroByteKeepsItThroughCopyAndAssignment)
+{
+    KxString read;
+    loadInto(read, le32(1) + le32(3) + Bytes{'a', 0, 'b'});
+    ASSERT_EQ(read.length(), 3u);
+    const KxString copied(read);
+    KxString assigned("longer old text");
+    assigned = read;
+    const Bytes expected = le32(1) + le32(3) + Bytes{'a', 0, 'b'};
+    for (const KxString* s : {&copied, const_cast<const KxString*>(&assigned)}) {
+        EXPECT_EQ(s->length(), 3u);
+        EXPECT_EQ(stored(*s), expected);
+    }
+    assigned.replace("b", 'x');
+    EXPECT_EQ(assigned[1], '\0') << "a zero byte is not in any character set";
+    EXPECT_EQ(assigned[2], 'x');
+}
+
 TEST(ArchiveForms, KxStringLengthBeyondTheStreamFailsWithoutAllocatingIt)
 {
     const struct
