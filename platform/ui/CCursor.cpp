@@ -165,7 +165,12 @@ BOOL GetCursorPos(LPPOINT point)
     if (!point)
         return FALSE;
     CursorState& s = state();
-    QPoint pos = s.havePos ? s.pos : QCursor::pos();
+    // A real display knows where the pointer is even outside our windows; the
+    // offscreen platform only knows what the synthesised input said.
+    bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    QPoint pos = (s.havePos && offscreen) || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                     ? s.pos
+                     : QCursor::pos();
     point->x = pos.x();
     point->y = pos.y();
     return TRUE;

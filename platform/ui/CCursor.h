@@ -17,8 +17,8 @@ HCURSOR LoadCursor(LPCTSTR name);
 // window's own cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
-// Screen position of the pointer as last reported by a window message (or as
-// set by the platform when it knows better).
+// Screen position of the pointer: the display's own on a real display, the
+// last one a mouse message reported on the offscreen platform (tests).
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 
