@@ -616,13 +616,7 @@ void KxString::readObject(CArchive& archive)
     archive >> version >> storedLength;
     const ULONGLONG lengthOffset = archive.GetPosition() - sizeof storedLength;
     unsigned remaining = unsigned(storedLength);
-    const LONGLONG bytesLeft = archive.GetBytesRemaining();
-    if (bytesLeft >= 0 && ULONGLONG(remaining) > ULONGLONG(bytesLeft)) {
-        KxString detail;
-        detail.format("string length %u larger than the %lld bytes left", remaining,
-                      static_cast<long long>(bytesLeft));
-        throw new CArchiveException(CArchiveException::badCount, detail, lengthOffset);
-    }
+    archive.CheckBytesLeft(remaining, "string length", lengthOffset);
     // Read in pieces: when the stream's length is unknown a corrupt length ends
     // at the stream's end (Read throws) instead of allocating it up front.
     while (remaining != 0) {

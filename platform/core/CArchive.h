@@ -92,6 +92,14 @@ public:
     void WriteCount(DWORD count);
     DWORD ReadCount();
 
+    // For readers of their own length-prefixed forms: ends the load with
+    // badCount ("<what> <needed> larger than the <n> bytes left", at offset)
+    // when the stream's length is known and fewer than needed bytes are left.
+    void CheckBytesLeft(ULONGLONG needed, const char* what, ULONGLONG offset)
+    {
+        requireBytes(needed, what, offset);
+    }
+
     // Strings: length as one byte below 255, else 0xFF and 16-bit below 0xFFFE,
     // else 0xFF, 0xFFFF and 32-bit; then the characters without terminator.
     void WriteString(const char* text); // null writes the empty string
