@@ -4,6 +4,7 @@
 #include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -344,7 +345,10 @@ void KxGraphics::arcPoints(const CRect& rect, double start, double sweep, CPoint
     const double last = sweep >= 0 ? start + sweep : start;
     auto ray = [&](double degrees) {
         const double radians = degrees * 0.01745329252;
-        return CPoint(int(cx + w * std::cos(radians)), int(cy - h * std::sin(radians)));
+        // Truncated toward zero, kept inside the integer range.
+        const double x = std::clamp(cx + w * std::cos(radians), -2147483647.0, 2147483647.0);
+        const double y = std::clamp(cy - h * std::sin(radians), -2147483647.0, 2147483647.0);
+        return CPoint(int(x), int(y));
     };
     from = ray(first);
     to = ray(last);

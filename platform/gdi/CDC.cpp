@@ -121,15 +121,24 @@ QRegion CDCPrivate::visibleRegion() const
     return s.clip.intersected(area);
 }
 
+// Device coordinates are kept within this range, so that sizes and sums of
+// coordinates never overflow whatever logical values come in.
+constexpr std::int64_t kDeviceLimit = 1 << 27;
+
+static int clampDevice(std::int64_t v)
+{
+    return int(std::clamp<std::int64_t>(v, -kDeviceLimit, kDeviceLimit));
+}
+
 QPoint CDCPrivate::toDevice(int x, int y) const
 {
     if (s.mapMode == MM_TEXT)
-        return QPoint(int(std::int64_t(x) - s.windowOrg.x() + s.viewportOrg.x()),
-                      int(std::int64_t(y) - s.windowOrg.y() + s.viewportOrg.y()));
-    return QPoint(mulDivRound(std::int64_t(x) - s.windowOrg.x(), s.viewportExt.width(),
-                              s.windowExt.width()) + s.viewportOrg.x(),
-                  mulDivRound(std::int64_t(y) - s.windowOrg.y(), s.viewportExt.height(),
-                              s.windowExt.height()) + s.viewportOrg.y());
+        return QPoint(clampDevice(std::int64_t(x) - s.windowOrg.x() + s.viewportOrg.x()),
+                      clampDevice(std::int64_t(y) - s.windowOrg.y() + s.viewportOrg.y()));
+    return QPoint(clampDevice(std::int64_t(mulDivRound(std::int64_t(x) - s.windowOrg.x(), s.viewportExt.width(),
+                                                       s.windowExt.width())) + s.viewportOrg.x()),
+                  clampDevice(std::int64_t(mulDivRound(std::int64_t(y) - s.windowOrg.y(), s.viewportExt.height(),
+                                                       s.windowExt.height())) + s.viewportOrg.y()));
 }
 
 QPointF CDCPrivate::toDeviceF(double x, double y) const
@@ -713,7 +722,8 @@ CPoint CDC::GetWindowOrg() const { return CPoint(d->s.windowOrg.x(), d->s.window
 CPoint CDC::OffsetWindowOrg(int dx, int dy)
 {
     CPoint previous = GetWindowOrg();
-    d->s.windowOrg += QPoint(dx, dy);
+    d->s.windowOrg = QPoint(int(std::uint32_t(d->s.windowOrg.x()) + std::uint32_t(dx)),
+                            int(std::uint32_t(d->s.windowOrg.y()) + std::uint32_t(dy)));
     return previous;
 }
 
@@ -727,7 +737,8 @@ CPoint CDC::GetViewportOrg() const { return CPoint(d->s.viewportOrg.x(), d->s.vi
 CPoint CDC::OffsetViewportOrg(int dx, int dy)
 {
     CPoint previous = GetViewportOrg();
-    d->s.viewportOrg += QPoint(dx, dy);
+    d->s.viewportOrg = QPoint(int(std::uint32_t(d->s.viewportOrg.x()) + std::uint32_t(dx)),
+                              int(std::uint32_t(d->s.viewportOrg.y()) + std::uint32_t(dy)));
     return previous;
 }
 
@@ -784,13 +795,17 @@ void CDC::DPtoLP(LPPOINT points, int count) const
     for (int i = 0; points && i < count; ++i) {
         const DCState& s = d->s;
         if (s.mapMode == MM_TEXT) {
-            points[i].x = points[i].x - s.viewportOrg.x() + s.windowOrg.x();
-            points[i].y = points[i].y - s.viewportOrg.y() + s.windowOrg.y();
+            points[i].x = LONG(std::clamp<std::int64_t>(std::int64_t(points[i].x) - s.viewportOrg.x() + s.windowOrg.x(),
+                                                        INT32_MIN, INT32_MAX));
+            points[i].y = LONG(std::clamp<std::int64_t>(std::int64_t(points[i].y) - s.viewportOrg.y() + s.windowOrg.y(),
+                                                        INT32_MIN, INT32_MAX));
         } else {
-            points[i].x = mulDivRound(std::int64_t(points[i].x) - s.viewportOrg.x(), s.windowExt.width(),
-                                      s.viewportExt.width()) + s.windowOrg.x();
-            points[i].y = mulDivRound(std::int64_t(points[i].y) - s.viewportOrg.y(), s.windowExt.height(),
-                                      s.viewportExt.height()) + s.windowOrg.y();
+            points[i].x = LONG(std::clamp<std::int64_t>(
+                std::int64_t(mulDivRound(std::int64_t(points[i].x) - s.viewportOrg.x(), s.windowExt.width(),
+                                         s.viewportExt.width())) + s.windowOrg.x(), INT32_MIN, INT32_MAX));
+            points[i].y = LONG(std::clamp<std::int64_t>(
+                std::int64_t(mulDivRound(std::int64_t(points[i].y) - s.viewportOrg.y(), s.windowExt.height(),
+                                         s.viewportExt.height())) + s.windowOrg.y(), INT32_MIN, INT32_MAX));
         }
     }
 }
@@ -977,9 +992,11 @@ BOOL CDC::Polyline(const POINT* points, int count)
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     const DCState& s = d->s;
     const bool plain = s.mapMode == MM_TEXT;
-    const int dx = s.viewportOrg.x() - s.windowOrg.x(), dy = s.viewportOrg.y() - s.windowOrg.y();
+    const std::int64_t dx = std::int64_t(s.viewportOrg.x()) - s.windowOrg.x(),
+                       dy = std::int64_t(s.viewportOrg.y()) - s.windowOrg.y();
     for (int i = 0; i < count; ++i) {
-        QPoint p = plain ? QPoint(points[i].x + dx, points[i].y + dy) : d->toDevice(points[i].x, points[i].y);
+        QPoint p = plain ? QPoint(clampDevice(std::int64_t(points[i].x) + dx), clampDevice(std::int64_t(points[i].y) + dy))
+                         : d->toDevice(points[i].x, points[i].y);
         device[std::size_t(i)] = p;
         left = std::min(left, p.x());
         right = std::max(right, p.x());
@@ -1552,7 +1569,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
         int previous = 0;
         for (qsizetype i = 0; i < str.size(); ++i) {
             position += dx[i] * d->xScale();
-            int next = int(std::lround(position));
+            int next = clampDevice(std::llround(std::clamp(position, -1e12, 1e12)));
             advances.push_back(next - previous);
             previous = next;
         }
