@@ -47,16 +47,6 @@ bool isAlnumAscii(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-int compareIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const int ca = static_cast<unsigned char>(lowerAscii(*a));
-        const int cb = static_cast<unsigned char>(lowerAscii(*b));
-        if (ca != cb || ca == 0)
-            return ca - cb;
-    }
-}
-
 bool inSet(const KxString& set, char c)
 {
     return set.length() != 0 && std::memchr(set.c_str(), c, set.length()) != nullptr;
@@ -340,6 +330,16 @@ char& KxString::charAt(unsigned i)
 const char& KxString::charAt(unsigned i) const
 {
     return i < len ? text[i] : chDummy;
+}
+
+int KxString::compareIgnoringCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const int ca = static_cast<unsigned char>(lowerAscii(*a));
+        const int cb = static_cast<unsigned char>(lowerAscii(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
 }
 
 int KxString::compareTo(const char* other) const

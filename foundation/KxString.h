@@ -73,6 +73,9 @@ public:
     const char& operator[](unsigned i) const { return charAt(i); }
 
     int compareTo(const char* other) const;
+    // Byte-wise comparison of two texts with the "C" locale's case folding,
+    // whatever bCaseSensitive says; neither may be null.
+    static int compareIgnoringCase(const char* a, const char* b);
     bool equals(const char* other) const { return compareTo(other) == 0; }
     bool equals(const KxString& other) const { return compareTo(other.text) == 0; }
     // != comes from these through the language's rewriting, also with a text on the left.

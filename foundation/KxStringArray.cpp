@@ -23,20 +23,7 @@ char* duplicate(const char* text)
 
 bool sameText(const char* a, const char* b, bool caseSensitive)
 {
-    // Case folding of the "C" locale, whatever locale the process runs in.
-    if (caseSensitive)
-        return std::strcmp(a, b) == 0;
-    for (;; ++a, ++b) {
-        char ca = *a, cb = *b;
-        if (ca >= 'A' && ca <= 'Z')
-            ca = char(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = char(cb - 'A' + 'a');
-        if (ca != cb)
-            return false;
-        if (ca == 0)
-            return true;
-    }
+    return (caseSensitive ? std::strcmp(a, b) : KxString::compareIgnoringCase(a, b)) == 0;
 }
 
 } // namespace
