@@ -312,6 +312,10 @@ void CWndHost::keyMessages(QKeyEvent* e, bool down)
     if (!m_window)
         return;
     e->accept();
+    // Some platforms repeat a held key as release-press pairs; a held key
+    // repeats key-down messages only.
+    if (!down && e->isAutoRepeat())
+        return;
     UINT vk = VirtualKeyFromQt(e->key(), e->modifiers());
     recordState(e->modifiers(), QApplication::mouseButtons());
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <cstring>
 #include <QWidget>
 
@@ -186,6 +187,24 @@ TEST_F(CWndTest, KeysBecomeKeyAndCharacterMessages)
         // Key up: previous state and transition bits set.
         EXPECT_EQ(DWORD(window.log[0].lParam) & 0xC0000000u, 0xC0000000u);
     }
+}
+
+TEST_F(CWndTest, HeldKeyRepeatsKeyDownWithThePreviousStateBit)
+{
+    RecordingWnd& window = makeWindow();
+    EventSynth synth(&window);
+    synth.keyPress(Qt::Key_Right);
+    window.log.clear();
+    // A repeat as some platforms send it: a release and a press, both marked.
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(window.widget(), &up);
+    synth.keyPress(Qt::Key_Right, {}, nullptr, true);
+    ASSERT_EQ(window.log.size(), 1u);
+    EXPECT_EQ(window.log[0].message, WM_KEYDOWN);
+    EXPECT_EQ(DWORD(window.log[0].lParam) & 0xC0000000u, 0x40000000u);
+    EXPECT_NE(DWORD(window.log[0].lParam) & (1u << 24), 0u);  // an extended key
+    synth.keyRelease(Qt::Key_Right);
+    EXPECT_EQ(window.count(WM_KEYUP), 1);
 }
 
 TEST_F(CWndTest, KeyStateDuringAMessageIsTheStateOfThatMessage)
