@@ -1,7 +1,5 @@
 #include "foundation/KxException.h"
 
-#include <cstring>
-
 IMPLEMENT_DYNAMIC(KxException, CException)
 
 namespace {
@@ -24,12 +22,7 @@ BOOL KxException::GetErrorMessage(char* buffer, UINT size, UINT*)
     KxString text(title);
     text += ":\n";
     text += message;
-    if (buffer != nullptr && size != 0) {
-        const UINT n = text.length() < size - 1 ? text.length() : size - 1;
-        std::memcpy(buffer, text.c_str(), n);
-        buffer[n] = 0;
-    }
-    return text.isEmpty() ? FALSE : TRUE;
+    return CopyMessage(text, buffer, size);
 }
 
 KxString KxException::getDetailText() const
