@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -109,8 +110,11 @@ void KxArrayBuffer::removeAll()
 
 bool KxArrayBuffer::holds(const void* p) const
 {
+    // std::less orders pointers into unrelated blocks too.
+    const std::less<const unsigned char*> before;
     const auto* byte = static_cast<const unsigned char*>(p);
-    return data != nullptr && byte >= data && byte < data + std::size_t(slots) * std::size_t(elementSize);
+    return data != nullptr && !before(byte, data) &&
+           before(byte, data + std::size_t(slots) * std::size_t(elementSize));
 }
 
 void KxArrayBuffer::copy(const void* elements, int n)
