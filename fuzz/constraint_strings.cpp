@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxGridBagLayout::parseBox(text.c_str(), box);
 
     KxContainer container("grid");
+    // Added while the plain layout is in place: the archived entry below is
+    // the grid-bag's only record of it.
+    auto* archived = new KxComponent("archived");
+    container.add(archived);
     try {
         container.setLayout(new KxGridBagLayout(divisions[0], divisions[1]));
     } catch (KxException* e) {
@@ -42,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         child = nullptr;
     }
     // The same text as an archive would bring it, unchecked.
-    auto* archived = new KxComponent("archived");
-    container.add(archived);
     if (auto* layout = dynamic_cast<KxGridBagLayout*>(container.getLayout()))
         layout->constraints.addProperty("archived", text.c_str());
     container.doLayout();

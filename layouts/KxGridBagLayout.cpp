@@ -4,7 +4,11 @@
 #include "framework/KxContainer.h"
 #include "platform/core/CArchive.h"
 
-#include <charconv>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -24,44 +28,26 @@ constexpr double coordinateLimit = 1 << 29;
     throw new KxException(title, message, nullptr);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // A number as the standard decimal conversion reads it (leading blanks, the
-// longest numeric prefix; text without a number is 0), locale-free. False for
-// a value that is not finite or out of the double range.
+// longest numeric prefix; text without a number is 0), always in the "C"
+// locale. False for a value that is not finite or beyond the double range;
+// a value too small to represent reads as 0.
 bool parseNumber(std::string_view field, double& value)
 {
-    size_t start = 0;
-    while (start < field.size() && isBlank(field[start]))
-        ++start;
-    field.remove_prefix(start);
-    bool negative = false;
-    if (!field.empty() && (field[0] == '+' || field[0] == '-')) {
-        negative = field[0] == '-';
-        field.remove_prefix(1);
-        if (!field.empty() && (field[0] == '+' || field[0] == '-')) {
-            value = 0.0; // a second sign ends the number before it starts
-            return true;
-        }
-    }
-    value = 0.0;
-    if (field.empty())
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    std::string text(field);
+    char* end = nullptr;
+    errno = 0;
+    double parsed = strtod_l(text.c_str(), &end, cLocale);
+    if (end == text.c_str()) {
+        value = 0.0;
         return true;
-    double parsed = 0.0;
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), parsed,
-                                        std::chars_format::general);
-    if (error == std::errc::invalid_argument)
-        return true;
-    if (error == std::errc::result_out_of_range) {
-        // Underflow towards zero is harmless; overflow is not.
-        if (std::fabs(parsed) < 1.0 && parsed != HUGE_VAL)
-            return true;
-        return false;
     }
     if (!std::isfinite(parsed))
         return false;
-    value = negative ? -parsed : parsed;
-    (void)end;
+    if (errno == ERANGE && std::fabs(parsed) >= 1.0)
+        return false;
+    value = parsed;
     return true;
 }
 
