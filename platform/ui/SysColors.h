@@ -5,3 +5,7 @@
 
 // 0x00BBGGRR; 0 for an index the system does not have.
 DWORD GetSysColor(int index);
+// Replaces some colours for the rest of the process (a host may follow its
+// desktop); unknown indices are skipped. ResetSysColors brings back the classic set.
+BOOL SetSysColors(int count, const int* indices, const COLORREF* colours);
+void ResetSysColors();

@@ -620,6 +620,13 @@ TEST(SysColorsTest, ClassicValues)
     EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(255, 255, 225));
     EXPECT_EQ(GetSysColor(-1), 0u);
     EXPECT_EQ(GetSysColor(99), 0u);
+    const int indices[] = {COLOR_BTNFACE, 99};
+    const COLORREF colours[] = {RGB(1, 2, 3), RGB(4, 5, 6)};
+    EXPECT_TRUE(SetSysColors(2, indices, colours));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(1, 2, 3));
+    EXPECT_EQ(GetSysColor(99), 0u);
+    ResetSysColors();
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
 }
 
 } // namespace
