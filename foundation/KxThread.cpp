@@ -105,6 +105,12 @@ void KxThread::stop()
         worker.join();
 }
 
+void KxThread::setName(const char* text)
+{
+    std::lock_guard lock(nameMutex);
+    name = text;
+}
+
 int KxThread::sleepTime(int ms) { return ms < 0 || ms > MAX_SLEEP ? MAX_SLEEP : ms; }
 
 void KxThread::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(sleepTime(ms))); }
@@ -131,13 +137,19 @@ bool KxThread::guarded(Step step)
         // No dialog may be shown from a worker thread: the error goes to stderr.
         char text[512];
         if (e->GetErrorMessage(text, sizeof text))
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), text);
+            report(text);
         e->Delete();
     } catch (...) {
-        std::fprintf(stderr, "%s: unexpected exception\n", name.c_str());
+        report("unexpected exception");
     }
     exitCode = -1;
     return false;
+}
+
+void KxThread::report(const char* text) const
+{
+    std::lock_guard lock(nameMutex);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), text);
 }
 
 void KxThread::threadMain()

@@ -54,7 +54,9 @@ public:
 
     bool isAlive() const { return alive; }
     bool isStopRequested() const { return stopRequested; }
-    void setName(const char* text) { name = text; }
+    // May be called while the thread runs: the worker reads the name for its
+    // error reports.
+    void setName(const char* text);
     const KxString& getName() const { return name; }
     // 0, or -1 after the work raised an exception.
     int getExitCode() const { return exitCode; }
@@ -71,12 +73,15 @@ private:
     // One guarded call: an exception is reported, deleted and sets exitCode -1.
     template <class Step>
     bool guarded(Step step);
+    // Writes "name: text" to the error output.
+    void report(const char* text) const;
 
     KxRunnable* runnable; // not owned
     Event doneEvent;
     std::atomic<bool> alive{false};
     std::atomic<bool> stopRequested{false};
     KxString name;
+    mutable std::mutex nameMutex; // guards name against the worker's reads
     std::atomic<int> exitCode{0};
     std::thread worker;
 };
