@@ -106,7 +106,7 @@ QRect CDCPrivate::surfaceRect() const
     switch (kind) {
     case SurfaceKind::Image: return image ? image->rect() : QRect();
     case SurfaceKind::Painter: return QRect(QPoint(0, 0), painterSize);
-    case SurfaceKind::Metafile: return QRect(QPoint(0, 0), referenceSize);
+    case SurfaceKind::Metafile: return recordingArea;
     default: return QRect();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/EmfRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -77,8 +78,18 @@ BOOL CMetaFileDC::CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT bou
             description_.pop_back();
     }
     hasFrame_ = bounds != nullptr;
-    if (bounds)
+    p->recordingArea = QRect(QPoint(0, 0), p->referenceSize);
+    if (bounds) {
         frame_ = *bounds;
+        // Drawing is limited to the frame, in reference pixels.
+        const double pixelsPerUnitX = p->referenceSize.width() * 10.0 / microns.width();
+        const double pixelsPerUnitY = p->referenceSize.height() * 10.0 / microns.height();
+        const QPoint topLeft(int(std::lround(std::min(bounds->left, bounds->right) * pixelsPerUnitX)),
+                             int(std::lround(std::min(bounds->top, bounds->bottom) * pixelsPerUnitY)));
+        const QPoint bottomRight(int(std::lround(std::max(bounds->left, bounds->right) * pixelsPerUnitX)),
+                                 int(std::lround(std::max(bounds->top, bounds->bottom) * pixelsPerUnitY)));
+        p->recordingArea = QRect(topLeft, bottomRight);
+    }
     return TRUE;
 }
 

@@ -172,6 +172,7 @@ struct CDCPrivate
     QSize painterSize;              // printing: page size in device pixels
     EmfRecorder* recorder = nullptr;  // metafile recording (not owned)
     QSize referenceSize;            // metafile: reference device size
+    QRect recordingArea;            // metafile: what may be drawn (the frame, else the reference device)
 
     QRect systemClip;               // empty: none
     QRect changed;

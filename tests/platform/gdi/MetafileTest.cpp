@@ -153,6 +153,13 @@ TEST(Metafile, FileStartsWithAConsistentHeader)
     CMetaFileDC recorder;
     const CRect frame(0, 0, 4233, 2646);  // 0.01 mm
     ASSERT_TRUE(recorder.CreateEnhanced(nullptr, path.toUtf8().constData(), &frame, "Wavemill\0Header\0\0"));
+    // A frame limits the drawing area (and so any buffer made for the device).
+    CRect box;
+    recorder.GetClipBox(&box);
+    EXPECT_EQ(box.TopLeft(), CPoint(0, 0));
+    EXPECT_NEAR(box.Width(), 161, 1);
+    EXPECT_NEAR(box.Height(), 101, 1);
+    EXPECT_EQ(recorder.GetDeviceCaps(TECHNOLOGY), DT_METAFILE);
     drawScene(recorder);
     HENHMETAFILE metaFile = recorder.CloseEnhanced();
     ASSERT_NE(metaFile, nullptr);
