@@ -73,6 +73,8 @@ int KxVectorBuffer::indexOf(const void* p, int from) const
 
 int KxVectorBuffer::addElement(void* p)
 {
+    if (count == INT_MAX)
+        throw std::bad_alloc();
     ensureCapacity(count + 1);
     data[count++] = p;
     return count;
@@ -90,6 +92,8 @@ void KxVectorBuffer::insertElementAt(void* p, int i)
 {
     if (i < 0 || i > count)
         i = count;
+    if (count == INT_MAX)
+        throw std::bad_alloc();
     ensureCapacity(count + 1);
     std::memmove(data + i + 1, data + i, std::size_t(count - i) * sizeof(void*));
     data[i] = p;
