@@ -734,24 +734,7 @@ void KxComponent::fetchStockObjects()
 // ==== events, commands, action events and mouse editing ====
 
 namespace {
-enum EventKind {
-    kindCommand = 1,
-    kindCharacter = 2,
-    kindKey3 = 3,
-    kindKey = 4,
-    kindPressed = 5,
-    kindReleased = 6,
-    kindDoubleClick = 7,
-    kindMoved = 8,
-    kindDragged = 9,
-    kindMenu = 10,
-    kindTimer = 11,
-    kindToolTip = 14,
-    kindWheel = 16,
-};
-constexpr unsigned modifierShift = 8;
-constexpr unsigned modifierCtrl = 0x10;
-
+// Command numbers of the editing commands and of the named actions.
 enum Command : unsigned {
     cmdCopyMetaFile = 700,
     cmdCopyBitmap = 701,
@@ -804,26 +787,26 @@ bool KxComponent::dispatchEvent(KxEvent& e)
 bool KxComponent::processEvent(KxEvent& e)
 {
     switch (e.kind) {
-    case kindCommand:
+    case KxEvent::COMMAND:
         return onCommand(e);
-    case kindCharacter:
-    case kindKey3:
-    case kindKey:
+    case KxEvent::CHARACTER:
+    case KxEvent::KEY_ROUTED:
+    case KxEvent::KEY_PRESSED:
         return processKeyEvent(e);
-    case kindPressed:
-    case kindReleased:
-    case kindDoubleClick:
+    case KxEvent::MOUSE_PRESSED:
+    case KxEvent::MOUSE_RELEASED:
+    case KxEvent::DOUBLE_CLICK:
         return processMouseEvent(e);
-    case kindMoved:
-    case kindDragged:
-    case kindWheel:
+    case KxEvent::MOUSE_MOVED:
+    case KxEvent::MOUSE_DRAGGED:
+    case KxEvent::MOUSE_WHEEL:
         return processMouseMotionEvent(e);
-    case kindMenu:
+    case KxEvent::MENU_REQUEST:
         return processMenuEvent(e);
-    case kindTimer:
+    case KxEvent::TIMER:
         return processTimerEvent(e);
-    case kindToolTip:
-        if (e.modifiers & modifierCtrl)
+    case KxEvent::TOOLTIP_REQUEST:
+        if (e.modifiers & KxEvent::CTRL)
             sToolTip = toString();
         else
             sToolTip = getTooltipText(e.point).GetString();
@@ -837,14 +820,14 @@ bool KxComponent::processEvent(KxEvent& e)
 bool KxComponent::processMouseEvent(KxEvent& e)
 {
     switch (e.kind) {
-    case kindPressed:
+    case KxEvent::MOUSE_PRESSED:
         mousePressed(e);
         return true;
-    case kindReleased:
+    case KxEvent::MOUSE_RELEASED:
         mouseReleased(e);
         releaseCapture(this);
         return true;
-    case kindDoubleClick:
+    case KxEvent::DOUBLE_CLICK:
         open(e);
         return true;
     default:
@@ -855,7 +838,7 @@ bool KxComponent::processMouseEvent(KxEvent& e)
 bool KxComponent::processMouseMotionEvent(KxEvent& e)
 {
     switch (e.kind) {
-    case kindMoved:
+    case KxEvent::MOUSE_MOVED:
         if (bHover && pHover != this) {
             if (pHover)
                 pHover->mouseExit(e);
@@ -864,10 +847,10 @@ bool KxComponent::processMouseMotionEvent(KxEvent& e)
         }
         mouseMoved(e);
         return true;
-    case kindDragged:
+    case KxEvent::MOUSE_DRAGGED:
         mouseDragged(e);
         return true;
-    case kindWheel:
+    case KxEvent::MOUSE_WHEEL:
         mouseWheel(e);
         return true;
     default:
@@ -877,9 +860,9 @@ bool KxComponent::processMouseMotionEvent(KxEvent& e)
 
 bool KxComponent::processKeyEvent(KxEvent& e)
 {
-    if ((e.code == 'X' || e.code == 'x') && (e.modifiers & modifierCtrl)) {
+    if ((e.code == 'X' || e.code == 'x') && (e.modifiers & KxEvent::CTRL)) {
         KxEvent cut(e);
-        cut.kind = kindCommand;
+        cut.kind = KxEvent::COMMAND;
         cut.code = cmdCut;
         return onCommand(cut);
     }
@@ -1095,9 +1078,9 @@ void KxComponent::mousePressed(KxEvent& e)
         return;
     }
     if (isDraggable()) {
-        if (e.modifiers & modifierCtrl)
+        if (e.modifiers & KxEvent::CTRL)
             setDrag(dynamic_cast<KxComponent*>(clone()));
-        else if (e.modifiers & modifierShift)
+        else if (e.modifiers & KxEvent::SHIFT)
             setDrag(this);
     }
 }
