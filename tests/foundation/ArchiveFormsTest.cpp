@@ -3,6 +3,7 @@
 #include "foundation/KxStringArray.h"
 
 #include "platform/core/CArchive.h"
+#include "platform/core/CFileException.h"
 #include "platform/core/CMemFile.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST(ArchiveForms, KxStringLengthBeyondTheStreamFailsWithoutAllocatingIt)
         EXPECT_EQ(loadFailure(value, c.bytes), c.cause);
         EXPECT_LT(value.capacity(), 1024u);
     }
+
+    // A stream that cannot tell its length (a pipe): the false length runs into
+    // the stream's end after at most one piece has been allocated.
+    class UnmeasuredFile : public CMemFile
+    {
+    public:
+        using CMemFile::CMemFile;
+        ULONGLONG GetLength() const override { throw new CFileException(CFileException::badSeek, 29); }
+        ULONGLONG GetPosition() const override { throw new CFileException(CFileException::badSeek, 29); }
+    };
+    UnmeasuredFile pipe(le32(1) + le32(0x7FFFFFFF) + chars("abc"));
+    CArchive archive(&pipe, CArchive::load);
+    KxString value;
+    try {
+        value.readObject(archive);
+        FAIL() << "the stream ends inside the text";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        e->Delete();
+    }
+    EXPECT_LT(value.capacity(), 1u << 20);
 }
 
 TEST(ArchiveForms, KxStringArrayIsVersionCountAndPlatformStrings)
