@@ -125,11 +125,14 @@ public:
     void componentHidden() override { ++hidden; }
     void componentMoved() override { ++moved; }
     void componentResized() override { ++resized; }
+    void mouseEnter(KxEvent&) override { ++enters; }
+    void mouseExit(KxEvent&) override { ++exits; }
 
     std::vector<unsigned> commands;
     std::vector<std::string> actions;
     CPoint lastPoint;
     int presses = 0, focusGains = 0, focusLosses = 0, shown = 0, hidden = 0, moved = 0, resized = 0;
+    int enters = 0, exits = 0;
 };
 
 // A container that records commands and invalidations and accepts pastes.

@@ -554,6 +554,32 @@ TEST_F(KxComponentTest, TooltipRequestStoresTheText)
     EXPECT_STREQ(KxComponent::sToolTip.c_str(), "KxComponent(Name=\"tipped\", Origin(0,0))");
 }
 
+TEST_F(KxComponentTest, HoverTrackingEntersAndExitsOnlyWhenSwitchedOn)
+{
+    KxContainer root("root");
+    root.setExtents(CRect(0, 0, 100, 50));
+    auto* left = static_cast<Probe*>(root.add(new Probe("left")));
+    auto* right = static_cast<Probe*>(root.add(new Probe("right")));
+    left->setBounds(CRect(0, 0, 50, 50));
+    right->setBounds(CRect(50, 0, 100, 50));
+    auto moveTo = [&](int x) {
+        KxEvent e = mouseEvent(WM_MOUSEMOVE, x, 10);
+        root.deliverEvent(e);
+    };
+    moveTo(10);
+    EXPECT_EQ(left->enters, 0);
+    KxComponent::bHover = true;
+    moveTo(10);
+    moveTo(20);
+    moveTo(60);
+    KxComponent::bHover = false;
+    EXPECT_EQ(left->enters, 1);
+    EXPECT_EQ(left->exits, 1);
+    EXPECT_EQ(right->enters, 1);
+    EXPECT_EQ(KxComponent::pHover, right);
+    EXPECT_EQ(right->getLocationOnCanvas(), CPoint(50, 0));
+}
+
 TEST_F(KxComponentTest, InvalidateIsIgnoredWhilePainting)
 {
     ProbeContainer box;
