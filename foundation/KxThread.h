@@ -11,7 +11,9 @@
 // Runs a KxRunnable repeatedly on a thread of its own at the lowest scheduling
 // priority until the runnable reports completion or a stop is requested. A stop
 // takes effect between two runs. The thread object is owned by its creator;
-// destroying it requests a stop and waits for the current run to end.
+// destroying it requests a stop and waits for the current run to end. A
+// subclass that overrides run() stops the thread in its own destructor: while
+// this destructor waits, the subclass's part is already gone.
 class KxThread : public KxObject, public KxRunnable
 {
     DECLARE_DYNAMIC(KxThread)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,6 +34,11 @@ protected:
     void touch(const std::string& name, const std::string& content = "x") const
     {
         std::ofstream(at(name)) << content;
+    }
+    std::string contentOf(const std::string& name) const
+    {
+        std::ifstream in(at(name));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::string root;
@@ -192,7 +198,9 @@ TEST_F(KxFileTest, CreateRenameAndRemove)
     touch("b.txt", "B");
     KxFile a(at("a.txt").c_str());
     EXPECT_FALSE(a.renameTo(KxFile(at("b.txt").c_str())));
-    EXPECT_EQ(KxFile(at("a.txt").c_str()).length(), 1);
+    EXPECT_EQ(contentOf("a.txt"), "A"); // both files left alone
+    EXPECT_EQ(contentOf("b.txt"), "B");
+    EXPECT_STREQ(a.getPath().c_str(), at("a.txt").c_str());
     EXPECT_TRUE(a.renameTo(KxFile(at("c.txt").c_str())));
     EXPECT_STREQ(a.getPath().c_str(), at("c.txt").c_str());
     EXPECT_FALSE(KxFile(at("a.txt").c_str()).exists());
