@@ -125,6 +125,12 @@ QRegion CDCPrivate::visibleRegion() const
 // coordinates never overflow whatever logical values come in.
 constexpr std::int64_t kDeviceLimit = 1 << 27;
 
+// Sums of caller coordinates wrap like 32-bit registers instead of overflowing.
+static int addWrap(int a, int b)
+{
+    return wavemill_detail::addWrap(a, b);
+}
+
 static int clampDevice(std::int64_t v)
 {
     return int(std::clamp<std::int64_t>(v, -kDeviceLimit, kDeviceLimit));
@@ -1282,7 +1288,7 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {
-    RECT r{x, y, x + cx, y + cy};
+    RECT r{x, y, addWrap(x, cx), addWrap(y, cy)};
     FillSolidRect(&r, color);
 }
 
@@ -1328,10 +1334,10 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
 {
-    FillSolidRect(x, y, cx - 1, 1, topLeft);
-    FillSolidRect(x, y, 1, cy - 1, topLeft);
-    FillSolidRect(x + cx - 1, y, 1, cy, bottomRight);
-    FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
+    FillSolidRect(x, y, addWrap(cx, -1), 1, topLeft);
+    FillSolidRect(x, y, 1, addWrap(cy, -1), topLeft);
+    FillSolidRect(addWrap(addWrap(x, cx), -1), y, 1, cy, bottomRight);
+    FillSolidRect(x, addWrap(addWrap(y, cy), -1), cx, 1, bottomRight);
 }
 
 static QRegion regionOfRgn(CRgn* region)
@@ -1380,7 +1386,7 @@ BOOL CDC::InvertRgn(CRgn* region)
 
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    const QRect r = d->toDeviceRect(x, y, x + width, y + height);
+    const QRect r = d->toDeviceRect(x, y, addWrap(x, width), addWrap(y, height));
     if (r.isEmpty())
         return TRUE;
     if (d->recorder)
@@ -1437,7 +1443,7 @@ static BOOL transfer(CDCPrivate* d, int x, int y, int width, int height, const Q
                      bool sourceMono, COLORREF sourceBk, QRect srcRect, bool srcMirrorX,
                      bool srcMirrorY, DWORD rop)
 {
-    const QPoint a = d->toDevice(x, y), b = d->toDevice(x + width, y + height);
+    const QPoint a = d->toDevice(x, y), b = d->toDevice(addWrap(x, width), addWrap(y, height));
     const QRect dest = normalisedRect(a, b);
     if (dest.isEmpty() || !source || srcRect.isEmpty())
         return TRUE;
@@ -1452,7 +1458,7 @@ static BOOL transfer(CDCPrivate* d, int x, int y, int width, int height, const Q
         if (srcMirrorX || srcMirrorY)
             part = part.mirrored(srcMirrorX, srcMirrorY);
         convertColours(part, sourceMono, sourceBk, *d);
-        d->recorder->stretchImage(RECT{x, y, x + width, y + height}, part, rop, dest);
+        d->recorder->stretchImage(RECT{x, y, addWrap(x, width), addWrap(y, height)}, part, rop, dest);
     }
     const QRect visible = d->visibleRegion().boundingRect() & dest;
     if (visible.isEmpty())
@@ -1508,7 +1514,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     if (!source || source->d->kind != SurfaceKind::Image || !source->d->image)
         return FALSE;
     const CDCPrivate* s = source->d.get();
-    const QPoint a = s->toDevice(xSrc, ySrc), b = s->toDevice(xSrc + srcWidth, ySrc + srcHeight);
+    const QPoint a = s->toDevice(xSrc, ySrc), b = s->toDevice(addWrap(xSrc, srcWidth), addWrap(ySrc, srcHeight));
     // Copy the source first: it may be this device's own surface.
     const QRect srcRect = normalisedRect(a, b);
     return transfer(d.get(), x, y, width, height, s->image, s->monochrome(), s->s.bkColor, srcRect,
@@ -1521,7 +1527,7 @@ BOOL CDC::StretchBitmap(int x, int y, int width, int height, const CBitmap* bitm
     const BitmapData* pixels = bitmap ? bitmap->pixels() : nullptr;
     if (!pixels)
         return usesSource(rop) ? FALSE : PatBlt(x, y, width, height, rop);
-    const QRect srcRect = normalisedRect(QPoint(xSrc, ySrc), QPoint(xSrc + srcWidth, ySrc + srcHeight));
+    const QRect srcRect = normalisedRect(QPoint(xSrc, ySrc), QPoint(addWrap(xSrc, srcWidth), addWrap(ySrc, srcHeight)));
     return transfer(d.get(), x, y, width, height, &pixels->image, pixels->monochrome, 0xFFFFFF, srcRect,
                     srcWidth < 0, srcHeight < 0, rop);
 }

@@ -63,6 +63,11 @@ private:
     QPoint toTargetDevice(std::int64_t x, std::int64_t y) const;
     bool points(std::size_t o, std::size_t size, std::size_t first, bool small, std::vector<POINT>& out);
     bool rectOk(const RECT& r) const;
+    // A coordinate read from the file, limited so that sums cannot overflow.
+    std::int32_t coord(std::size_t o) const
+    {
+        return std::int32_t(std::clamp<std::int64_t>(in_.i32(o), -kCoordinateLimit, kCoordinateLimit));
+    }
     RECT rectAt(std::size_t o) const
     {
         return RECT{in_.i32(o), in_.i32(o + 4), in_.i32(o + 8), in_.i32(o + 12)};
@@ -524,11 +529,11 @@ void Player::record(std::uint32_t type, std::size_t o, std::size_t size)
         }
         break;
     case emr::SETPIXELV:
-        if (need(20)) dc_.SetPixelV(in_.i32(o + 8), in_.i32(o + 12), in_.u32(o + 16));
+        if (need(20)) dc_.SetPixelV(coord(o + 8), coord(o + 12), in_.u32(o + 16));
         break;
     case emr::EXTTEXTOUTW:
         if (need(76)) {
-            const std::int32_t x = in_.i32(o + 36), y = in_.i32(o + 40);
+            const std::int32_t x = coord(o + 36), y = coord(o + 40);
             const std::uint32_t chars = in_.u32(o + 44), offString = in_.u32(o + 48);
             const std::uint32_t options = in_.u32(o + 52);
             const RECT r = rectAt(o + 56);
@@ -555,11 +560,8 @@ void Player::record(std::uint32_t type, std::size_t o, std::size_t size)
     case emr::BITBLT:
     case emr::STRETCHBLT:
         if (need(100)) {
-            const std::int32_t x = in_.i32(o + 24), y = in_.i32(o + 28), cx = in_.i32(o + 32), cy = in_.i32(o + 36);
+            const std::int32_t x = coord(o + 24), y = coord(o + 28), cx = coord(o + 32), cy = coord(o + 36);
             const DWORD rop = in_.u32(o + 40);
-            if (!rectOk(RECT{x, y, x + std::int32_t(std::clamp<std::int64_t>(cx, -kCoordinateLimit, kCoordinateLimit)),
-                             y + std::int32_t(std::clamp<std::int64_t>(cy, -kCoordinateLimit, kCoordinateLimit))}))
-                break;
             const std::uint32_t cbBmi = in_.u32(o + 88);
             if (cbBmi == 0) {
                 dc_.PatBlt(x, y, cx, cy, rop);
@@ -569,23 +571,20 @@ void Player::record(std::uint32_t type, std::size_t o, std::size_t size)
             bool bottomUp = true;
             if (!bitmap(o, size, in_.u32(o + 84), cbBmi, in_.u32(o + 92), in_.u32(o + 96), source, bottomUp))
                 break;
-            int xSrc = in_.i32(o + 44), ySrc = in_.i32(o + 48);
+            int xSrc = coord(o + 44), ySrc = coord(o + 48);
             int cxSrc = cx, cySrc = cy;
             if (type == emr::STRETCHBLT && need(108))
-                cxSrc = in_.i32(o + 100), cySrc = in_.i32(o + 104);
+                cxSrc = coord(o + 100), cySrc = coord(o + 104);
             dc_.StretchBitmap(x, y, cx, cy, &source, xSrc, ySrc, cxSrc, cySrc, rop);
         }
         break;
     case emr::STRETCHDIBITS:
         if (need(80)) {
-            const std::int32_t x = in_.i32(o + 24), y = in_.i32(o + 28);
-            const std::int32_t xSrc = in_.i32(o + 32), ySrc = in_.i32(o + 36);
-            const std::int32_t cxSrc = in_.i32(o + 40), cySrc = in_.i32(o + 44);
+            const std::int32_t x = coord(o + 24), y = coord(o + 28);
+            const std::int32_t xSrc = coord(o + 32), ySrc = coord(o + 36);
+            const std::int32_t cxSrc = coord(o + 40), cySrc = coord(o + 44);
             const DWORD rop = in_.u32(o + 68);
-            const std::int32_t cx = in_.i32(o + 72), cy = in_.i32(o + 76);
-            if (!rectOk(RECT{x, y, x + std::int32_t(std::clamp<std::int64_t>(cx, -kCoordinateLimit, kCoordinateLimit)),
-                             y + std::int32_t(std::clamp<std::int64_t>(cy, -kCoordinateLimit, kCoordinateLimit))}))
-                break;
+            const std::int32_t cx = coord(o + 72), cy = coord(o + 76);
             CBitmap source;
             bool bottomUp = true;
             if (!bitmap(o, size, in_.u32(o + 48), in_.u32(o + 52), in_.u32(o + 56), in_.u32(o + 60), source, bottomUp))
