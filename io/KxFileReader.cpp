@@ -7,7 +7,6 @@
 #include "platform/core/CPoint.h"
 #include "platform/core/CRect.h"
 
-#include <fstream>
 #include <istream>
 #include <string>
 
@@ -30,14 +29,9 @@ KxFileReader::KxFileReader(const KxFile& file)
     if (!file.isFile())
         throw new KxException("File Reader Error",
                               kxstream::format("Input file '%s' does not exist", path).c_str(), nullptr);
-    auto opened = std::make_unique<std::ifstream>(file.getSystemPath().c_str());
-    opened->imbue(std::locale::classic());
-    stream = std::move(opened);
-    if (!ready()) {
-        stream.reset();
+    if (!openFile(file.getSystemPath().c_str(), false))
         throw new KxException("File Reader Error",
                               kxstream::format("Unable to open file '%s'", path).c_str(), nullptr);
-    }
 }
 
 KxFileReader::KxFileReader(std::unique_ptr<std::istream> source) : KxInputStream(std::move(source)) {}

@@ -3,6 +3,7 @@
 #include "foundation/KxException.h"
 
 #include <cstdarg>
+#include <fstream>
 #include <istream>
 #include <locale>
 #include <string>
@@ -34,6 +35,17 @@ int KxInputStream::read(char* target, int offset, int length)
         return 0;
     stream->read(target + offset, length);
     return int(stream->gcount());
+}
+
+bool KxInputStream::openFile(const char* path, bool binary)
+{
+    auto opened = std::make_unique<std::ifstream>(path, binary ? std::ios::in | std::ios::binary
+                                                               : std::ios::in);
+    opened->imbue(std::locale::classic());
+    stream = std::move(opened);
+    if (!ready())
+        stream.reset();
+    return stream != nullptr;
 }
 
 bool KxInputStream::ready() const { return stream && stream->good(); }

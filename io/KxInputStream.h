@@ -28,6 +28,11 @@ public:
         __attribute__((format(printf, 2, 3)));
 
 protected:
+    // Opens the file at path for reading in the "C" locale, without line-end
+    // translation when binary. True when the stream is ready; otherwise the
+    // stream is released (no file stays open).
+    bool openFile(const char* path, bool binary);
+
     std::shared_ptr<std::istream> stream;
     std::shared_ptr<char[]> buffer; // BUFFER_SIZE bytes
 };
