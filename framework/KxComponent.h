@@ -49,6 +49,8 @@ public:
 
     // ---- construction and tree --------------------------------------------
     virtual void create();
+    // The canvas at the root of the tree (the canvas answers itself); null for a
+    // tree that is not on one.
     virtual KxContainer* getCanvas() const;
     virtual KxContainer* getParent() const;
     virtual KxString getLabel() const;
@@ -191,8 +193,9 @@ public:
     void snapToGrid();
     void repaint();
     void drawRectTracker(KxGraphics& g, const CRect& rect);
-    // Resize and move helper of mouse editing: applies an offset for the current
-    // drag mode (see translate in the drag code).
+    // Mouse editing: moves the location by the offset (drag mode 0) or the edges
+    // of the pad being dragged (modes 1..8), keeping the size between the minimum
+    // and maximum sizes measured from the opposite edges.
     void translate(int dx, int dy);
 
     // ---- listeners and action events ----------------------------------------
@@ -209,15 +212,20 @@ public:
     // printf-style formatting of the arguments (at most 255 characters).
     [[noreturn]] void throwError(CException* cause, const char* fmt, ...) const
         __attribute__((format(printf, 3, 4)));
+    // Diagnostic hooks; they produce no output of their own.
     static void trace(const KxComponent* component, const char* text);
     static void traceMasterList();
+    // Writes the component as an enhanced metafile at path, the picture starting
+    // at the component's top-left corner. Throws "Unable to create metafile."
+    // without a window device or when the file cannot be written.
     void createMetaFile(const char* path);
 
     // ---- identities for writing and reading a tree -------------------------
     // Prepares the listener identities of the tree under root before it is
     // written: every component's hashKey is cleared and each listener inside the
     // tree gets its own number 1, 2, 3, ... (unique in the tree, so listener links
-    // survive where truncated addresses could collide). Returns how many.
+    // survive where truncated addresses could collide); listeners outside the
+    // tree get 0, which matches nothing when read. Returns how many were numbered.
     static int assignListenerKeys(KxComponent* root);
     // After a tree was read: maps the listener numbers of every component under
     // root back to the components of that tree carrying those numbers.
@@ -233,12 +241,17 @@ public:
     static bool isCaptured(const KxComponent* c) { return c && pCapture == c; }
     static void setMenuTarget(KxComponent* c) { pMenuTarget = c; }
     static KxComponent* getMenuTarget() { return pMenuTarget; }
+    // Like cutClip, for the drag object.
     static void setDrag(KxComponent* c);
     static KxComponent* getDrag() { return pDrag; }
     static void clearDrag();
     static bool isClip() { return pClip != nullptr; }
     static KxComponent* getClip() { return pClip; }
+    // Puts c in the clip (deleting what was there) and takes it out of its parent.
     static void cutClip(KxComponent* c);
+    // Adds the clip component to the container's chosen target and returns it;
+    // with keep the clip then holds a clone. A container that cannot contain it
+    // throws; a target whose layout refuses it throws with the clip unchanged.
     static KxComponent* pasteClip(KxContainer* container, bool keep);
     static void clearClip();
     static int getUnitSize() { return iDPI / 8; }
