@@ -13,8 +13,7 @@ HCURSOR LoadStandardCursor(LPCTSTR id);
 // name or number ("HAND_OPEN"); null when there is none.
 HCURSOR LoadCursor(LPCTSTR name);
 // Makes the cursor current and shows it over the window that has the mouse (or
-// the capture); returns the previous one. Null hides nothing: it keeps the
-// window's own cursor.
+// the capture); returns the previous one. Null hides the pointer.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 // Screen position of the pointer: the display's own on a real display, the
@@ -22,9 +21,10 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 
-// Named cursor resources come from the resource layer; until it registers its
-// lookup, only standard cursors load. The loader returns PNG, XPM or CUR image
-// bytes and the hot spot for a name, false when it has none.
+// Named cursor resources come from the resource layer, which registers its
+// lookup when the library loads; without one only standard cursors load. The
+// loader returns image file bytes (PNG, XPM, CUR) and the hot spot for a name,
+// false when it has none.
 using CursorResourceLoader = bool (*)(LPCTSTR name, const unsigned char** bytes,
                                       unsigned* size, int* hotX, int* hotY);
 void SetCursorResourceLoader(CursorResourceLoader loader);
