@@ -148,9 +148,33 @@ TEST(Text, DrawTextFormats)
     EXPECT_GE(withTabs.Width(), 8 * tm.tmAveCharWidth);
     EXPECT_LT(withoutTabs.Width(), withTabs.Width());
 
+    // Word breaks wrap at spaces to the rectangle's width.
+    const CSize word = tabs.dc.GetTextExtent("three", 5);
+    CRect wrapped(0, 0, word.cx + 2, 1);
+    tabs.dc.DrawText("one two three", -1, &wrapped, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(wrapped.Height(), 3 * word.cy);
+    EXPECT_LE(wrapped.Width(), word.cx + 2);
+
     // The prefix character is removed unless DT_NOPREFIX.
     CRect prefixed(0, 0, 1, 1), plain(0, 0, 1, 1);
     tabs.dc.DrawText("&File", -1, &prefixed, DT_SINGLELINE | DT_CALCRECT);
     tabs.dc.DrawText("File", -1, &plain, DT_SINGLELINE | DT_CALCRECT);
     EXPECT_EQ(prefixed.Width(), plain.Width());
+}
+
+TEST(Text, EscapementTurnsTheTextCounterClockwise)
+{
+    QImage image = whiteImage(60, 120);
+    CDC dc;
+    dc.attachImage(&image);
+    CFont upward;
+    upward.CreateFont(-16, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    dc.SelectObject(&upward);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(20, 110, "HHHHHH", 6);
+    const QRect ink = boundsOfOtherPixels(image, 0xFFFFFFFF);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GT(ink.height(), 2 * ink.width());
+    EXPECT_LE(ink.bottom(), 110);  // runs up from the reference point
+    EXPECT_GE(ink.left(), 19);     // the top of the glyphs faces left
 }
