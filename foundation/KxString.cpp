@@ -446,12 +446,20 @@ bool KxString::endsWith(const char* suffix) const
     return startsWith(suffix, len - unsigned(n));
 }
 
+KxString KxString::piece(unsigned start, unsigned n) const
+{
+    // By length: a zero byte inside the text is kept like any other.
+    KxString result;
+    result.appendBytes(text + start, n);
+    return result;
+}
+
 KxString KxString::substring(unsigned start, unsigned n) const
 {
     if (start >= len)
         return KxString();
     const unsigned available = len - start;
-    return KxString(text, start, n > available ? available : n);
+    return piece(start, n > available ? available : n);
 }
 
 KxString KxString::token(int n, char separator) const
@@ -522,7 +530,7 @@ KxString KxString::trim() const
     unsigned end = len;
     while (end > first && isBlankByte(text[end - 1]))
         --end;
-    return KxString(text, first, end - first);
+    return piece(first, end - first);
 }
 
 KxString KxString::toDos() const

@@ -136,6 +136,8 @@ private:
         return !before(p, text) && before(p, text + len);
     }
     void appendBytes(const char* bytes, unsigned n);
+    // The n characters from start (both within the text).
+    KxString piece(unsigned start, unsigned n) const;
     // Replaces the text with n bytes (which may lie inside it), fitting the buffer exactly.
     void assignBytes(const char* bytes, unsigned n);
 

@@ -92,6 +92,10 @@ TEST(ArchiveForms, KxStringWithAZeroByteKeepsItThroughCopyAndAssignment)
     assigned.replace("b", 'x');
     EXPECT_EQ(assigned[1], '\0') << "a zero byte is not in any character set";
     EXPECT_EQ(assigned[2], 'x');
+    EXPECT_EQ(read.substring(1).length(), 2u);
+    EXPECT_EQ(read.token(1, ',').length(), 0u);
+    EXPECT_EQ(read.token(0, ',').length(), 3u);
+    EXPECT_EQ((KxString(" ") + read).trim().length(), 3u);
 }
 
 TEST(ArchiveForms, KxStringLengthBeyondTheStreamFailsWithoutAllocatingIt)
