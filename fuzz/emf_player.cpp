@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Font look-ups for face names made up by the fuzzer fill fontconfig's own
+// caches, which it never frees; those are not leaks of the player.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -48,7 +48,7 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
     if (image.isNull())
         return FALSE;
     const bool mono = bitsPerPixel == 1;
-    image.fill(mono ? 0xFF000000u : 0xFF000000u);
+    image.fill(0xFF000000u);
     if (bits) {
         const auto* source = static_cast<const unsigned char*>(bits);
         const std::size_t stride = ((std::size_t(width) * bitsPerPixel + 15) / 16) * 2;

@@ -396,7 +396,7 @@ bool CDCPrivate::paint(const QRect& bounds, int rop2, const std::function<void(Q
     return true;
 }
 
-bool CDCPrivate::rop3(const QRect& dest, const QImage* source, bool, COLORREF, DWORD rop)
+bool CDCPrivate::rop3(const QRect& dest, const QImage* source, DWORD rop)
 {
     const unsigned code = (rop >> 16) & 0xFF;
     const bool usesPattern = ((code >> 4) & 0xF) != (code & 0xF);
@@ -858,14 +858,12 @@ int CDC::GetClipRgn(CRgn* region) const
 {
     if (!d->s.hasClip || !region)
         return 0;
-    QRect box = d->s.clip.boundingRect();
     region->CreateRectRgn(0, 0, 0, 0);
     for (const QRect& part : d->s.clip) {
         CRgn piece;
         piece.CreateRectRgn(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
         region->CombineRgn(region, &piece, RGN_OR);
     }
-    (void)box;
     return 1;
 }
 
@@ -1398,7 +1396,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     case DSTINVERT: d->paint(r, R2_NOT, [&](QPainter& p) { p.fillRect(r, Qt::white); }); return TRUE;
     case BLACKNESS: d->paint(r, R2_COPYPEN, [&](QPainter& p) { p.fillRect(r, Qt::black); }); return TRUE;
     case WHITENESS: d->paint(r, R2_COPYPEN, [&](QPainter& p) { p.fillRect(r, Qt::white); }); return TRUE;
-    default: return d->rop3(r, nullptr, false, 0, rop) ? TRUE : TRUE;
+    default: d->rop3(r, nullptr, rop); return TRUE;
     }
 }
 
@@ -1495,7 +1493,7 @@ static BOOL transfer(CDCPrivate* d, int x, int y, int width, int height, const Q
         });
         return TRUE;
     }
-    d->rop3(visible, &prepared, false, 0, rop);
+    d->rop3(visible, &prepared, rop);
     return TRUE;
 }
 

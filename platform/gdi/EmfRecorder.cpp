@@ -23,12 +23,6 @@ std::uint32_t floatBits(float f)
     return bits;
 }
 
-// Inclusive device rectangle for the bounds fields.
-QRect inclusive(const QRect& r)
-{
-    return r;
-}
-
 } // namespace
 
 EmfRecorder::EmfRecorder(CDCPrivate& dc, QSize referencePixels, QSize referenceMicrometres)
@@ -225,7 +219,10 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
             u32(32);  // offBmi
             const std::size_t sizes = bytes_.size();
             u32(0), u32(0), u32(0);
-            dib(brush.monoPattern ? tile : tile, headerSize, bitsSize);
+            if (brush.monoPattern)
+                monoDib(tile, headerSize, bitsSize);
+            else
+                dib(tile, headerSize, bitsSize);
             putU32(bytes_, sizes, headerSize);
             putU32(bytes_, sizes + 4, 32 + headerSize);
             putU32(bytes_, sizes + 8, bitsSize);
@@ -368,7 +365,7 @@ void EmfRecorder::poly(bool polygon, const POINT* points, int count, const QRect
         begin(polygon ? emr::POLYGON16 : emr::POLYLINE16);
     else
         begin(polygon ? emr::POLYGON : emr::POLYLINE);
-    rectl(inclusive(deviceBounds));
+    rectl(deviceBounds);
     u32(std::uint32_t(count));
     for (int i = 0; i < count; ++i) {
         if (small) {
@@ -443,7 +440,7 @@ void EmfRecorder::extTextOut(int x, int y, UINT options, const RECT* rect, const
     const std::uint32_t chars = std::uint32_t(text.size());
     const std::uint32_t stringBytes = ((chars * 2 + 3) / 4) * 4;
     begin(emr::EXTTEXTOUTW);
-    rectl(inclusive(deviceBounds));
+    rectl(deviceBounds);
     u32(1);  // GM_COMPATIBLE
     u32(floatBits(0.0f));
     u32(floatBits(0.0f));
@@ -511,7 +508,7 @@ void EmfRecorder::patBlt(const QRect& device, DWORD rop)
         sync(dc_.s, kBrush);
         dc_.q->DPtoLP(corners, 2);
         begin(emr::BITBLT);
-        rectl(inclusive(device));
+        rectl(device);
         i32(corners[0].x);
         i32(corners[0].y);
         i32(corners[1].x - corners[0].x);
@@ -558,6 +555,34 @@ void EmfRecorder::dib(const QImage& image, std::uint32_t& headerSize, std::uint3
     }
 }
 
+void EmfRecorder::monoDib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize)
+{
+    const int w = image.width(), h = image.height();
+    const std::uint32_t stride = std::uint32_t(((w + 31) / 32) * 4);
+    headerSize = 40 + 8;
+    bitsSize = stride * std::uint32_t(h);
+    u32(40);
+    i32(w);
+    i32(h);  // bottom-up
+    u16(1);
+    u16(1);
+    u32(0);  // BI_RGB
+    u32(bitsSize);
+    i32(3780);
+    i32(3780);
+    u32(2);
+    u32(0);
+    u32(0x00000000);  // 0 bits: black
+    u32(0x00FFFFFF);  // 1 bits: white
+    for (int y = h - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(stride, 0);
+        for (int x = 0; x < w; ++x)
+            if (image.pixel(x, y) & 0xFFFFFF)
+                row[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+        bytes_.insert(bytes_.end(), row.begin(), row.end());
+    }
+}
+
 void EmfRecorder::stretchImage(const RECT& destLogical, const QImage& source, DWORD rop,
                                const QRect& deviceBounds)
 {
@@ -567,7 +592,7 @@ void EmfRecorder::stretchImage(const RECT& destLogical, const QImage& source, DW
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     std::uint32_t headerSize = 0, bitsSize = 0;
     begin(emr::STRETCHDIBITS);
-    rectl(inclusive(deviceBounds));
+    rectl(deviceBounds);
     i32(destLogical.left);
     i32(destLogical.top);
     i32(0);

@@ -57,6 +57,7 @@ private:
     void deleteObject(std::uint32_t index);
     void bounds(const QRect& device);
     void dib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize);
+    void monoDib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize);
 
     CDCPrivate& dc_;
     QSize refPixels_;

@@ -204,10 +204,9 @@ struct CDCPrivate
     bool paint(const QRect& bounds, int rop2, const std::function<void(QPainter&)>& draw,
                const QPoint* excluded = nullptr);
     bool cosmeticPen() const;
-    // Per-pixel ternary operation on dest (device), source already scaled to
-    // dest's size (may be null), pattern from the current brush.
-    bool rop3(const QRect& dest, const QImage* source, bool sourceMono, COLORREF sourceBk,
-              DWORD rop);
+    // Per-pixel ternary operation on dest (device): source (may be null) is
+    // already converted and of dest's size, the pattern is the current brush.
+    bool rop3(const QRect& dest, const QImage* source, DWORD rop);
     void touch(const QRect& deviceRect);
     void normaliseMono(const QRect& area);
 };

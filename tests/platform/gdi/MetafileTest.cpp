@@ -72,6 +72,21 @@ void drawScene(CDC& dc)
     CRect box(60, 60, 140, 80);
     dc.DrawText("Centred", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc.SelectObject(oldFont);
+    // A monochrome pattern in the text and background colours, and a pattern
+    // transfer that only clears the pattern's set pixels.
+    const WORD rows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x33, 0xCC, 0x33, 0xCC};
+    CBitmap bits;
+    bits.CreateBitmap(8, 8, 1, 1, rows);
+    CBrush pattern;
+    pattern.CreatePatternBrush(&bits);
+    dc.SetTextColor(RGB(0, 120, 0));
+    dc.SetBkColor(RGB(250, 250, 0));
+    dc.FillRect(CRect(100, 2, 116, 18), &pattern);
+    CBrush* previousBrush = dc.SelectObject(&pattern);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkColor(RGB(0, 0, 0));
+    dc.PatBlt(120, 2, 16, 16, 0x00A000C9);
+    dc.SelectObject(previousBrush);
     // A rubber band in XOR mode.
     dc.SetROP2(R2_XORPEN);
     dc.SelectStockObject(WHITE_PEN);
