@@ -401,3 +401,55 @@ TEST(KxLabel, HatchedGlyphsShowAPattern)
         EXPECT_EQ(white + blue, box.Width() * box.Height());
     }
 }
+
+#include "graphics/KxImage.h"
+
+TEST(KxLabel, ImageIsOwnedClonedAndArchived)
+{
+    ComponentLeakCheck leaks;
+    KxLabel label("l");
+    auto* image = new KxImage;
+    image->setBackground(0x00FF00);
+    label.setImage(image, true);
+    EXPECT_EQ(label.getImageIndex(), 0);
+    label.setImageIndex(2);
+
+    std::unique_ptr<KxObject> object(label.clone());
+    auto* copy = static_cast<KxLabel*>(object.get());
+    ASSERT_NE(copy->getImage(), nullptr);
+    EXPECT_NE(copy->getImage(), image);
+    EXPECT_EQ(copy->getImage()->getBackground(), COLORREF(0x00FF00));
+
+    std::unique_ptr<KxLabel> back(wavemill_test::roundTrip(&label));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->getImage(), nullptr);
+    EXPECT_EQ(back->getImage()->getBackground(), COLORREF(0x00FF00));
+    EXPECT_EQ(back->getImageIndex(), 2);
+
+    // An image the label does not own outlives it and its replacement.
+    KxImage kept;
+    label.setImage(&kept, false);
+    label.setImage(nullptr);
+    EXPECT_EQ(label.getImageIndex(), -1);
+    EXPECT_EQ(kept.getBackground(), COLORREF(-1));
+}
+
+TEST(KxLabel, RotatedTextRunsUpTheLabel)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(0);
+    KxLabel label("l");
+    label.setBorder(false);
+    label.setSize(36, 108);
+    label.setText("Voltage");
+    for (int orientation : {1, 2}) {
+        SCOPED_TRACE(orientation);
+        label.setFontOrientation(orientation);
+        QImage image = controls_test::paintImage(label, 36, 108);
+        QRect ink = wavemill::test::boundsOfOtherPixels(image, qRgb(255, 255, 255));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GT(ink.height(), 2 * ink.width());
+        EXPECT_TRUE(QRect(2, 2, 32, 104).contains(ink)); // clipped to the client rectangle
+    }
+}
