@@ -55,7 +55,8 @@ public:
     static KxString toString(const double& v);
     // Adaptive precision: decimals + 1 when a prefix is used.
     static KxString toLabel(double v, int decimals);
-    // Prefix chosen by the larger magnitude of lo and hi.
+    // Prefix chosen by the larger magnitude of lo and hi (none when a bound is
+    // NaN or that magnitude is infinite); a blank instead of the prefix for 0.
     static KxString toLabel(double v, int decimals, double lo, double hi);
     // As toLabel with the given decimals in every case.
     static KxString toLabelFixed(double v, int decimals);
