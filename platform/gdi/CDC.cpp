@@ -200,7 +200,7 @@ int CDCPrivate::penDeviceWidth() const
         return 0;
     if (!pen->geometric && pen->width <= 1)
         return 1;
-    return std::max(1, int(std::lround(pen->width * std::fabs(xScale()))));
+    return std::clamp(roundToInt(pen->width * std::fabs(xScale())), 1, 1 << 20);
 }
 
 QPen CDCPrivate::devicePen() const
@@ -1171,7 +1171,7 @@ static BOOL drawArcShape(CDCPrivate* d, ArcKind kind, int x1, int y1, int x2, in
         span += 360;
     while (span > 360)
         span -= 360;
-    const int a16 = int(std::lround(start * 16)), span16 = int(std::lround(span * 16));
+    const int a16 = roundToInt(start * 16), span16 = roundToInt(span * 16);
     const QPen pen = d->devicePen();
     const QBrush brush = kind == ArcKind::Arc ? QBrush(Qt::NoBrush) : d->deviceBrush(d->s.brushData.get());
     d->paint(bounds, -1, [&](QPainter& p) {
@@ -1297,8 +1297,8 @@ void CDC::FrameRect(LPCRECT rect, CBrush* brush)
     const QRect r = d->toDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
     if (r.isEmpty())
         return;
-    const int wx = std::max(1, int(std::lround(std::fabs(d->xScale()))));
-    const int wy = std::max(1, int(std::lround(std::fabs(d->yScale()))));
+    const int wx = std::max(1, roundToInt(std::fabs(d->xScale())));
+    const int wy = std::max(1, roundToInt(std::fabs(d->yScale())));
     const auto data = brush->data();
     fillDevice(d.get(), QRect(r.left(), r.top(), r.width(), std::min(wy, r.height())), data);
     if (r.height() > wy)
@@ -1619,7 +1619,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
             int previous = 0;
             for (int advance : natural) {
                 position += advance / d->xScale();
-                const int next = int(std::lround(position));
+                const int next = clampDevice(std::llround(std::clamp(position, -1e12, 1e12)));
                 logicalDx.push_back(next - previous);
                 previous = next;
             }
@@ -1696,8 +1696,8 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
     const FontData* fontData = gdiCast<FontData>(d->s.fontData, GdiKind::Font);
     const double sy = std::fabs(d->yScale()) > 0 ? std::fabs(d->yScale()) : 1.0;
     const double sx = std::fabs(d->xScale()) > 0 ? std::fabs(d->xScale()) : 1.0;
-    auto ly = [sy](int v) { return LONG(std::lround(v / sy)); };
-    auto lx = [sx](int v) { return LONG(std::lround(v / sx)); };
+    auto ly = [sy](int v) { return LONG(roundToInt(v / sy)); };
+    auto lx = [sx](int v) { return LONG(roundToInt(v / sx)); };
     *tm = TEXTMETRIC{};
     tm->tmAscent = ly(metrics.ascent());
     tm->tmDescent = ly(metrics.descent());

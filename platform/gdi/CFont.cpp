@@ -133,7 +133,7 @@ QFont resolveFont(const LOGFONT& lf, double yScale)
         QFontMetricsF metrics(font);
         double average = metrics.averageCharWidth();
         if (average > 0) {
-            int stretch = int(std::lround(100.0 * double(lf.lfWidth) * scale / average));
+            int stretch = roundToInt(100.0 * double(lf.lfWidth) * scale / average);
             font.setStretch(std::clamp(stretch, 1, 4000));
         }
     }
@@ -192,7 +192,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc)
     LOGFONT lf = *logFont;
     // Tenths of a point to device pixels, then to logical units of the device.
     int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
-    POINT pt{0, int(std::lround(double(dpi) * double(lf.lfHeight) / 720.0))};
+    POINT pt{0, roundToInt(double(dpi) * double(lf.lfHeight) / 720.0)};
     POINT origin{0, 0};
     if (dc) {
         dc->DPtoLP(&pt);

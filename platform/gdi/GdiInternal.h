@@ -70,6 +70,18 @@ struct RegionData : GdiData
     QRegion region;
 };
 
+// Nearest integer, kept inside the int range (NaN gives 0).
+inline int roundToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
+
 template <typename T>
 const T* gdiCast(const std::shared_ptr<const GdiData>& data, GdiKind kind)
 {
