@@ -51,5 +51,6 @@ private:
     void placeEdge(KxContainer* container, Region region, int margin, const CRect& bounds);
 
     // Edge regions whose component this layout has hidden for a zero margin.
+    // Kept by cloning, not by the archive (whose form has no room for it).
     bool hiddenByLayout[RegionCount] = {};
 };
