@@ -39,12 +39,15 @@ public:
 
     KxString& append(const char* text);
     KxString& append(char c);
+    // A string argument would otherwise be ambiguous between the two above.
+    KxString& append(const KxString& other) { return *this += other; }
     KxString& operator+=(const KxString& other);
     KxString& operator+=(const char* text);
     KxString& operator+=(char c);
 
     KxString concat(const char* text) const;
     KxString concat(char c) const;
+    KxString concat(const KxString& other) const { return *this + other; }
     KxString operator+(const KxString& other) const;
     KxString operator+(const char* text) const;
     KxString operator+(char c) const;

@@ -290,6 +290,10 @@ TEST(KxStringEdit, AppendAndAssignFromOwnText)
     const KxString base("ab");
     const KxString joined = base + "cd" + 'e' + KxString("f");
     EXPECT_STREQ(joined.c_str(), "abcdef");
+    EXPECT_STREQ(base.concat(base).c_str(), "abab");
+    KxString grown(base);
+    grown.append(grown).append(base);
+    EXPECT_STREQ(grown.c_str(), "ababab");
     EXPECT_STREQ(base.c_str(), "ab");
     EXPECT_STREQ(("<" + base).c_str(), "<ab");
     EXPECT_STREQ(('<' + base).c_str(), "<ab");
