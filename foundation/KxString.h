@@ -121,6 +121,7 @@ public:
     KxString& toLowerCase();
     KxString& replace(char from, char to);
     KxString& replace(const char* set, char to);
+    KxString& replace(const KxString& set, char to) { return replace(set.c_str(), to); }
     // printf-style; the result is cut at 1023 characters.
     KxString& format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     KxString& vformat(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));

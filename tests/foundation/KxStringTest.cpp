@@ -330,6 +330,7 @@ TEST(KxStringEdit, CaseMappingAndReplacement)
     EXPECT_STREQ(s.replace("vt", '*').c_str(), "*ol*_amp\xC4");
     EXPECT_STREQ(s.replace("", '#').c_str(), "*ol*_amp\xC4");
     EXPECT_STREQ(s.replace(static_cast<const char*>(nullptr), '#').c_str(), "*ol*_amp\xC4");
+    EXPECT_STREQ(s.replace(KxString("*_"), '.').c_str(), ".ol..amp\xC4");
     EXPECT_TRUE(KxString("abc123").isAlphaNumeric());
     EXPECT_TRUE(KxString().isAlphaNumeric());
     EXPECT_FALSE(KxString("abc 1").isAlphaNumeric());
