@@ -32,6 +32,8 @@ public:
 
     void drawBackground(KxGraphics& g) override;
     void drawForeground(KxGraphics& g) override;
+    // The component's minimum (the label's is larger) and 10 units square.
+    CSize getMinimumSize() override { return KxComponent::getMinimumSize(); }
     CSize getMaximumSize() override;
     void doLayout() override;
     void mousePressed(KxEvent& e) override;

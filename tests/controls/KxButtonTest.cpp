@@ -121,6 +121,7 @@ TEST(KxButton, CaptionShapesAndDefaults)
     EXPECT_TRUE(button.clipToExtents);
     EXPECT_EQ(button.getForeground(), COLORREF(0x808080));
     EXPECT_EQ(button.getMaximumSize(), CSize(180, 180));
+    EXPECT_EQ(button.getMinimumSize(), CSize(9, 9)); // the component's, not the label's
     EXPECT_EQ(button.getActivation(), 2);
     EXPECT_TRUE(button.options.isSet(0));
 }
