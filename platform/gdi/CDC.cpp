@@ -1558,7 +1558,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
     // Character advances in device units; the natural ones come from the
     // positions of the glyphs in the whole string.
     std::vector<int> natural;
-    if (str.size() <= 512) {
+    if ((dx || d->recorder) && str.size() <= 512) {
         int previous = 0;
         for (qsizetype i = 1; i <= str.size(); ++i) {
             const int next = metrics.horizontalAdvance(str.left(i));
@@ -1615,9 +1615,13 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
         if (dx) {
             logicalDx.assign(dx, dx + str.size());
         } else {
+            std::vector<int> device = natural;
+            if (device.empty())
+                for (QChar ch : str)
+                    device.push_back(metrics.horizontalAdvance(ch));
             double position = 0;
             int previous = 0;
-            for (int advance : natural) {
+            for (int advance : device) {
                 position += advance / d->xScale();
                 const int next = clampDevice(std::llround(std::clamp(position, -1e12, 1e12)));
                 logicalDx.push_back(next - previous);
@@ -1761,9 +1765,10 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
     if (!(format & DT_NOPREFIX))
         str = removePrefixes(str);
 
-    auto measure = [this](const QString& line) {
-        const std::string bytes = textToBytes(line);
-        return GetTextExtent(bytes.c_str(), int(bytes.size())).cx;
+    const QFontMetrics metrics(d->deviceFont());
+    const double xScale = std::fabs(d->xScale()) > 0 ? std::fabs(d->xScale()) : 1.0;
+    auto measure = [&metrics, xScale](const QString& line) {
+        return roundToInt(metrics.horizontalAdvance(line) / xScale);
     };
     const CSize lineSize = GetTextExtent("Xg", 2);
     const int lineHeight = lineSize.cy;
