@@ -285,3 +285,52 @@ TEST_F(KxCanvasViewTest, PrintingToPdfGivesOnePageWithTheHeader)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, DraggingThroughTheViewMovesAndResizesAComponent)
+{
+    // The canvas's bag layout lets children be moved and resized by hand.
+    b->setStretch(1);
+    EventSynth mouse(view.get());
+    mouse.drag(at(30, 30), at(230, 130), 4, Qt::LeftButton, {}, 40);
+    EXPECT_EQ(a->getLocation(), CPoint(210, 110));
+    EXPECT_EQ(KxComponent::getCapture(), nullptr);
+
+    // The bottom-right pad of the focused b (focus comes with a click).
+    mouse.click(at(120, 30));
+    ASSERT_EQ(KxComponent::getFocus(), b);
+    mouse.drag(at(149, 59), at(189, 99), 4, Qt::LeftButton, {}, 40);
+    EXPECT_EQ(b->getBounds(), CRect(100, 10, 190, 100));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, HostMenuCommandsCutCopyAndPasteTheSelection)
+{
+    EventSynth mouse(view.get());
+    mouse.click(at(30, 30));
+    ASSERT_EQ(KxComponent::getFocus(), a);
+    view->SendMessage(WM_COMMAND, 57713, 0); // copy
+    ASSERT_TRUE(KxComponent::isClip());
+    EXPECT_EQ(canvas->getComponentCount(), 2);
+
+    mouse.move(at(203, 98));
+    KxComponent::setFocus(canvas);
+    view->SendMessage(WM_COMMAND, 57714, 0); // paste at the pointer, on the grid
+    ASSERT_EQ(canvas->getComponentCount(), 3);
+    KxComponent* pasted = canvas->getComponent(2);
+    EXPECT_STREQ(pasted->getName(), "a");
+    EXPECT_EQ(pasted->getLocation(), CPoint(200, 96));
+
+    KxComponent::setFocus(b);
+    view->SendMessage(WM_COMMAND, 57712, 0); // cut
+    EXPECT_EQ(canvas->getComponentCount(), 2);
+    EXPECT_EQ(KxComponent::getClip(), b);
+    KxComponent::clearClip();
+    b = nullptr;
+}
+
+} // namespace
