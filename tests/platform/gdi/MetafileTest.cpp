@@ -282,3 +282,51 @@ TEST(Printing, PrintsIntoANonEmptyPdfFile)
     EXPECT_GT(pdf.size(), 1000);
     EXPECT_EQ(printer.StartPage(), -1);
 }
+
+// Extreme coordinates and scales neither overflow nor allocate wildly, drawn
+// directly, recorded or played back.
+TEST(Metafile, ExtremeCoordinatesAreHarmless)
+{
+    auto draw = [](CDC& dc) {
+        dc.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        dc.Ellipse(-2000000000, -5, 2000000000, 5);
+        dc.MoveTo(INT32_MIN, 0);
+        dc.LineTo(INT32_MAX, 10);
+        dc.TextOut(INT32_MAX - 3, INT32_MAX - 3, "far", 3);
+        dc.FillSolidRect(INT32_MAX - 10, 0, INT32_MAX, 20, RGB(1, 2, 3));
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, 4, 4);
+        memory.SelectObject(&bitmap);
+        dc.StretchBlt(0, 0, INT32_MAX, INT32_MAX, &memory, 0, 0, 4, 4, SRCCOPY);
+        dc.StretchBlt(0, 0, 10, 10, &memory, INT32_MIN, 0, INT32_MAX, 4, SRCCOPY);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(INT32_MAX, INT32_MAX);
+        dc.OffsetWindowOrg(INT32_MAX, INT32_MAX);
+        dc.Rectangle(0, 0, 1000, 1000);
+        dc.TextOut(5, 5, "scaled", 6);
+        dc.SetWindowExt(INT32_MAX, INT32_MAX);
+        dc.SetViewportExt(1, 1);
+        dc.TextOut(5, 5, "tiny", 4);
+        CRect box;
+        dc.GetClipBox(&box);
+    };
+    QImage image = whiteImage(32, 32);
+    CDC direct;
+    direct.attachImage(&image);
+    draw(direct);
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    draw(recorder);
+    HENHMETAFILE metaFile = recorder.CloseEnhanced();
+    ASSERT_NE(metaFile, nullptr);
+    const CRect whole(0, 0, 32, 32);
+    CDC player;
+    player.attachImage(&image);
+    player.PlayMetaFile(metaFile, &whole);
+    const CRect huge(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+    player.PlayMetaFile(metaFile, &huge);
+    DeleteEnhMetaFile(metaFile);
+}
