@@ -334,3 +334,34 @@ TEST_F(KxCanvasViewTest, HostMenuCommandsCutCopyAndPasteTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, HeaderImagesLoadByNameAndAFailureKeepsTheOldOne)
+{
+    std::vector<std::string> messages;
+    driver.onMessageBox = [&](const MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return int(IDOK);
+    };
+    EXPECT_TRUE(view->setHeaderImage("NO_SUCH_BITMAP", 0));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Image Load Failure.. Unable to find resource 'NO_SUCH_BITMAP'");
+    EXPECT_FALSE(view->hasHeaderImage());
+
+    EXPECT_TRUE(view->setFooterImage("QUORVAN_PRINTPRE", 1));
+    EXPECT_TRUE(view->hasFooterImage());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(view->setFooterImage("NO_SUCH_BITMAP", 1));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Image Load Failure.. Unable to find resource 'NO_SUCH_BITMAP'. \n\nRestoring old bitmap now!");
+    EXPECT_TRUE(view->hasFooterImage());
+
+    // An image without text prints no footer: the enabled flag follows the text.
+    QTemporaryDir dir;
+    ASSERT_TRUE(view->PrintToFile(dir.filePath("image-only.pdf").toLocal8Bit().constData()));
+    EXPECT_EQ(view->getFooterHeight(), 0);
+    EXPECT_EQ(view->getMargin(), 0.0);
+}
+
+} // namespace
