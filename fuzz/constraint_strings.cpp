@@ -1,17 +1,26 @@
-// Constraint strings of the grid-bag layout come from archives and host code:
-// whatever the text, adding a child either succeeds or throws the layout's
-// KxException, and laying out never crashes, loops or overflows.
+// Constraint strings of the grid-bag layout come from host code and from
+// archives. Whatever the input, adding a child either succeeds or throws the
+// layout's KxException, reading an archived layout either succeeds or throws,
+// and laying out never crashes, loops or overflows.
+//
+// The first byte chooses the mode: even, the rest is container size,
+// divisions and a constraint text; odd, the rest is an archive holding one
+// grid-bag layout, which then places three named children.
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
 #include "layouts/KxGridBagLayout.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CMemFile.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void fuzzText(const uint8_t* data, size_t size)
 {
-    // The first bytes choose the container size and divisions, the rest is the text.
+    // Container size and divisions first, the rest is the text.
     int32_t width = 0, height = 0;
     uint8_t divisions[2] = {100, 100};
     if (size >= 10) {
@@ -29,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KxContainer container("grid");
     // Added while the plain layout is in place: the archived entry below is
     // the grid-bag's only record of it.
-    auto* archived = new KxComponent("archived");
-    container.add(archived);
+    container.add(new KxComponent("archived"));
     try {
         container.setLayout(new KxGridBagLayout(divisions[0], divisions[1]));
     } catch (KxException* e) {
@@ -43,11 +51,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (KxException* e) {
         e->Delete();
         delete child;
-        child = nullptr;
     }
     // The same text as an archive would bring it, unchecked.
     if (auto* layout = dynamic_cast<KxGridBagLayout*>(container.getLayout()))
         layout->constraints.addProperty("archived", text.c_str());
     container.doLayout();
+}
+
+void fuzzArchive(const uint8_t* data, size_t size)
+{
+    KxGridBagLayout* layout = nullptr;
+    try {
+        CMemFile file(data, UINT(size));
+        CArchive archive(&file, CArchive::load);
+        layout = static_cast<KxGridBagLayout*>(archive.ReadObject(RUNTIME_CLASS(KxGridBagLayout)));
+        archive.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    if (!layout)
+        return;
+    KxContainer container("grid");
+    for (const char* name : {"a", "b", "c"})
+        container.add(new KxComponent(name));
+    container.setLayout(layout);
+    container.setExtents(CRect(0, 0, 640, 480));
+    container.doLayout();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (data[0] & 1)
+        fuzzArchive(data + 1, size - 1);
+    else
+        fuzzText(data + 1, size - 1);
     return 0;
 }
