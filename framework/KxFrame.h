@@ -9,6 +9,7 @@ class KxFrame : public KxContainer
     DECLARE_SERIAL(KxFrame)
 public:
     KxFrame();
+    explicit KxFrame(const char* name);
     ~KxFrame() override = default;
 
     // The child "client"; for a scroll pane, the container its viewport shows.
@@ -20,7 +21,4 @@ public:
     // The "KXFRAME" dialog with the name in field 100; true on OK.
     bool properties(CWnd* window) override;
     void focusGained() override;
-
-protected:
-    explicit KxFrame(const char* name);
 };

@@ -11,6 +11,8 @@ class KxPanel : public KxContainer
     DECLARE_SERIAL(KxPanel)
 public:
     KxPanel();
+    // A panel that starts with this name (displays built on panels pass theirs).
+    explicit KxPanel(const char* name);
     ~KxPanel() override;
 
     void setBorder(bool on) { border = on; }
@@ -41,10 +43,6 @@ public:
     static int iCount;
     // Displays recompute their analysis while the user drags, not only at the end.
     static bool bCalcOnDrag;
-
-protected:
-    // For displays built on panels: the name they start with.
-    explicit KxPanel(const char* name);
 
 private:
     void initPanel();

@@ -1,6 +1,7 @@
 #include "framework/KxPanel.h"
 
 #include "FrameworkTestSupport.h"
+#include "framework/KxCanvas.h"
 #include "framework/KxContainer.h"
 #include "platform/ui/WinMessages.h"
 
@@ -59,26 +60,26 @@ protected:
     ComponentLeakCheck leaks;
 };
 
-// A click on a panel lying directly on a root container brings it in front of
-// its overlapping siblings.
-TEST_F(KxPanelFocusTest, ClickOnAPanelOnTheRootBringsItToTheFront)
+// A click on a panel lying directly on the canvas brings it in front of its
+// overlapping siblings.
+TEST_F(KxPanelFocusTest, ClickOnAPanelOnTheCanvasBringsItToTheFront)
 {
-    KxContainer root("root");
-    root.setExtents(CRect(0, 0, 300, 300));
+    KxCanvas canvas;
+    canvas.setExtents(CRect(0, 0, 300, 300));
     auto* below = new KxPanel;
     auto* above = new KxPanel;
-    root.add(below);
-    root.add(above);
+    canvas.add(below);
+    canvas.add(above);
     below->setBounds(CRect(0, 0, 100, 100));
     above->setBounds(CRect(50, 50, 150, 150));
     // (20, 20) is only on the lower panel.
     KxEvent press = wavemill_test::mouseEvent(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
-    wavemill_test::route(&root, press);
+    canvas.deliverEvent(press);
     KxEvent release = wavemill_test::mouseEvent(WM_LBUTTONUP, 20, 20);
-    wavemill_test::route(&root, release);
+    canvas.deliverEvent(release);
     EXPECT_EQ(KxComponent::getFocus(), below);
-    EXPECT_EQ(root.getIndex(below), 1);
-    EXPECT_EQ(root.getIndex(above), 0);
+    EXPECT_EQ(canvas.getIndex(below), 1);
+    EXPECT_EQ(canvas.getIndex(above), 0);
 }
 
 TEST_F(KxPanelFocusTest, NestedPanelKeepsItsPlace)
