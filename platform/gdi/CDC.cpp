@@ -586,6 +586,19 @@ int CDC::SelectObject(CRgn* region)
     return SelectClipRgn(region);
 }
 
+CGdiObject* CDC::SelectObject(CGdiObject* object)
+{
+    if (auto* pen = dynamic_cast<CPen*>(object))
+        return SelectObject(pen);
+    if (auto* brush = dynamic_cast<CBrush*>(object))
+        return SelectObject(brush);
+    if (auto* font = dynamic_cast<CFont*>(object))
+        return SelectObject(font);
+    if (auto* bitmap = dynamic_cast<CBitmap*>(object))
+        return SelectObject(bitmap);
+    return nullptr;
+}
+
 CGdiObject* CDC::SelectStockObject(int index)
 {
     CGdiObject* stock = CGdiObject::FromStock(index);

@@ -75,6 +75,9 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     // Same as SelectClipRgn; returns the region type.
     int SelectObject(CRgn* region);
+    // Any pen, brush or font (as SelectStockObject returns them); regions and
+    // bitmaps go through their own overloads.
+    CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;

@@ -373,6 +373,10 @@ TEST(DeviceState, SelectReturnsThePreviousObjectAndRestoreDCBringsStateBack)
     canvas.dc.GetClipBox(&box);
     EXPECT_EQ(box, CRect(0, 0, 64, 48));
     EXPECT_FALSE(canvas.dc.RestoreDC(-1));
+    // What SelectStockObject returns can be selected back as it is.
+    CGdiObject* previousBrush = canvas.dc.SelectStockObject(NULL_BRUSH);
+    EXPECT_EQ(canvas.dc.SelectObject(previousBrush), CBrush::FromStock(NULL_BRUSH));
+    EXPECT_EQ(canvas.dc.GetCurrentBrush(), &blue);
     // A pen deleted while selected keeps drawing with its description.
     {
         CPen temporary(PS_SOLID, 1, RGB(0, 255, 0));
