@@ -97,3 +97,44 @@ TEST(KxFrame, PropertiesDialogEditsTheName)
     EXPECT_FALSE(frame.properties(nullptr));
     EXPECT_STREQ(frame.getName(), "kept");
 }
+
+namespace {
+
+// Stands in for the scroll pane where the build has none: a container of the
+// scroll pane's class name whose "client" viewport holds the view first.
+class StandInScrollPane : public KxContainer
+{
+public:
+    StandInScrollPane() : KxContainer("client") {}
+    CRuntimeClass* GetRuntimeClass() const override { return &record; }
+    static CRuntimeClass record;
+};
+
+CRuntimeClass StandInScrollPane::record = {"KxScrollPane", int(sizeof(StandInScrollPane)), 0xFFFF,
+                                           nullptr, RUNTIME_CLASS(KxContainer)};
+
+} // namespace
+
+TEST(KxFrame, ClientInAScrollPaneIsTheViewedContainer)
+{
+    if (CRuntimeClass::FromName("KxScrollPane"))
+        GTEST_SKIP() << "the library has its own scroll pane";
+    CRuntimeClass::Register(&StandInScrollPane::record);
+    {
+        ComponentLeakCheck leaks;
+        KxFrame frame;
+        auto* pane = new StandInScrollPane;
+        auto* viewport = new KxContainer("client");
+        auto* view = new KxContainer("view");
+        viewport->add(view);
+        pane->add(new KxComponent("v_slider"));
+        pane->add(viewport);
+        frame.add(pane);
+        EXPECT_EQ(frame.getClient(), view);
+        // A pane whose viewport shows nothing has no client panel.
+        viewport->remove(view);
+        delete view;
+        EXPECT_EQ(errorOf(frame, false), "Unable to find client panel.");
+    }
+    CRuntimeClass::Unregister(&StandInScrollPane::record);
+}
