@@ -7,6 +7,7 @@
 #include "framework/KxCanvasView.h"
 #include "framework/KxDocument.h"
 #include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
 #include "platform/core/CFile.h"
 #include "platform/ui/CPrintInfo.h"
 #include "platform/ui/WinMessages.h"
@@ -33,6 +34,18 @@ constexpr unsigned ID_EDIT_CUT = 57712;
 constexpr unsigned ID_EDIT_COPY = 57713;
 constexpr unsigned ID_EDIT_PASTE = 57714;
 constexpr unsigned ID_PROPERTIES = 57720;
+
+// Nothing a menu action does may let a library exception into the Qt loop.
+template <class Work>
+void guarded(Work&& work)
+{
+    try {
+        work();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+    }
+}
 } // namespace
 
 ExampleWindow::ExampleWindow() : m_document(std::make_unique<KxDocument>())
@@ -117,8 +130,11 @@ void ExampleWindow::buildMenus()
     });
     file->addSeparator();
     file->addAction("&Print...", QKeySequence::Print, this, [this] {
-        CPrintInfo info;
-        m_view->DoPrint(&info);
+        guarded([&] {
+            CPrintInfo info;
+            if (!m_view->DoPrint(&info))
+                statusBar()->showMessage("Nothing printed (choose print to file for a PDF)");
+        });
     });
     file->addAction("Print to P&DF...", this, [this] {
         QString path = QFileDialog::getSaveFileName(this, "Print to PDF", "worksheet.pdf", "PDF (*.pdf)");
@@ -152,7 +168,7 @@ void ExampleWindow::buildMenus()
 
 void ExampleWindow::sendCommand(unsigned command)
 {
-    m_view->SendMessage(WM_COMMAND, command, 0);
+    guarded([&] { m_view->SendMessage(WM_COMMAND, command, 0); });
 }
 
 void ExampleWindow::paste()
@@ -225,7 +241,8 @@ bool ExampleWindow::printToPdf(const QString& path)
 {
     m_view->setHeaderText(canvas() ? canvas()->getName().GetString() : "");
     m_view->setFooterText("Printed by the Wavemill canvas example");
-    bool printed = m_view->PrintToFile(path.toLocal8Bit().constData());
+    bool printed = false;
+    guarded([&] { printed = m_view->PrintToFile(path.toLocal8Bit().constData()); });
     statusBar()->showMessage(printed ? QString("Printed to %1").arg(path) : QString("Printing failed"));
     return printed;
 }

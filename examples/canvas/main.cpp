@@ -6,6 +6,7 @@
 //                                                 into a PNG and exits; dialogs
 //                                                 and messages go to the output
 //   wavemill_canvas_example --save file.wmw       saves the sample worksheet first
+//   wavemill_canvas_example --pdf out.pdf         prints the worksheet to a PDF file
 #include "ExampleWindow.h"
 
 #include "framework/KxApp.h"
@@ -26,11 +27,14 @@ int main(int argc, char** argv)
     const char* snapshot = nullptr;
     const char* document = nullptr;
     const char* saveTo = nullptr;
+    const char* pdf = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc)
             snapshot = argv[++i];
         else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
             saveTo = argv[++i];
+        else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc)
+            pdf = argv[++i];
         else
             document = argv[i];
     }
@@ -64,6 +68,8 @@ int main(int argc, char** argv)
     if (document)
         window.openFile(QString::fromLocal8Bit(document));
     window.show();
+    if (pdf && !window.printToPdf(QString::fromLocal8Bit(pdf)))
+        return 1;
     if (!snapshot)
         return app.Run();
 
