@@ -365,3 +365,24 @@ TEST_F(KxCanvasViewTest, HeaderImagesLoadByNameAndAFailureKeepsTheOldOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, RubberBandIsDrawnOnTheWindowAndErasedOnRelease)
+{
+    view->UpdateWindow();
+    QImage& pixels = view->host()->backing();
+    ASSERT_EQ(pixels.pixel(250, 150) & 0xFFFFFF, 0xFFFFFFu);
+    EventSynth mouse(view.get());
+    mouse.press(at(200, 150));
+    mouse.move(at(260, 200));
+    mouse.move(at(300, 250));
+    EXPECT_NE(pixels.pixel(250, 150) & 0xFFFFFF, 0xFFFFFFu) << "the band's top edge";
+    EXPECT_EQ(pixels.pixel(250, 200) & 0xFFFFFF, 0xFFFFFFu) << "the earlier band is gone";
+    mouse.release(at(300, 250));
+    EXPECT_EQ(pixels.pixel(250, 150) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(canvas->getTrackRect(), CRect(200, 150, 300, 250));
+    EXPECT_TRUE(a->seen.empty());
+}
+
+} // namespace
