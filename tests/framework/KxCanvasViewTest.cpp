@@ -6,6 +6,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/CPrintInfo.h"
 #include "platform/ui/CWndHost.h"
@@ -383,6 +384,30 @@ TEST_F(KxCanvasViewTest, RubberBandIsDrawnOnTheWindowAndErasedOnRelease)
     EXPECT_EQ(pixels.pixel(250, 150) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(canvas->getTrackRect(), CRect(200, 150, 300, 250));
     EXPECT_TRUE(a->seen.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, CanvasMenuOffersItsCommandsAndOpensTheWorksheetDialog)
+{
+    std::vector<UINT> ids;
+    driver.onPopupMenu = [&](CMenu& menu, UINT, int, int, CWnd*) {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            ids.push_back(menu.GetMenuItemID(i));
+        return UINT(57720);
+    };
+    CString caption;
+    driver.onDialog = [&](CDialog& dialog) { caption = dialog.GetWindowText(); };
+    EventSynth mouse(view.get());
+    mouse.click(at(300, 200), Qt::RightButton); // the sheet's background
+    EXPECT_EQ(KxComponent::getMenuTarget(), canvas);
+    EventSynth::processEvents();
+    // Properties, separator, Paste, separator, Copy as Bitmap.
+    EXPECT_EQ(ids, (std::vector<UINT>{57720, 0, 57714, 0, 701}));
+    EXPECT_STREQ(caption, "Worksheet Properties");
+    EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
 }
 
 } // namespace
