@@ -27,6 +27,18 @@ class ExampleView : public KxCanvasView
 {
 public:
     explicit ExampleView(KxCanvas* canvas) : KxCanvasView(canvas) { fitMode = 0; }
+
+    // Printed in fit mode: the sheet takes the page's proportions instead of
+    // being stretched onto it.
+    bool printFitted(const char* path)
+    {
+        fitMode = 1;
+        bool printed = PrintToFile(path);
+        fitMode = 0;
+        UpdateScrollSizes();
+        Invalidate(TRUE);
+        return printed;
+    }
 };
 
 namespace {
@@ -242,7 +254,7 @@ bool ExampleWindow::printToPdf(const QString& path)
     m_view->setHeaderText(canvas() ? canvas()->getName().GetString() : "");
     m_view->setFooterText("Printed by the Wavemill canvas example");
     bool printed = false;
-    guarded([&] { printed = m_view->PrintToFile(path.toLocal8Bit().constData()); });
+    guarded([&] { printed = m_view->printFitted(path.toLocal8Bit().constData()); });
     statusBar()->showMessage(printed ? QString("Printed to %1").arg(path) : QString("Printing failed"));
     return printed;
 }
