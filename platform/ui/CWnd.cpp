@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 
@@ -34,6 +35,9 @@ struct Registry
 {
     std::unordered_map<const CWnd*, unsigned long long> live;
     std::unordered_map<const QWidget*, CWnd*> byWidget;
+    // Every CWnd object in existence, created or not: a handler may delete its
+    // own window, and the dispatch that called it must then leave it alone.
+    std::unordered_set<const CWnd*> objects;
     unsigned long long nextSerial = 1;
     CWnd* focus = nullptr;
     CWnd* capture = nullptr;
@@ -180,11 +184,10 @@ LRESULT CWndPlatform::deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM 
             msg.lParam = lParam;
             msg.time = GetTickCount();
             GetCursorPos(&msg.pt);
-            for (CWnd* w = window; w; w = w->GetParent())
-                if (w->PreTranslateMessage(&msg))
+            // A window may destroy itself (or its parent) while pre-translating.
+            for (CWnd* w = window; w && isLive(w); w = w->GetParent())
+                if (w->PreTranslateMessage(&msg) || !isLive(window))
                     return 0;
-            if (!isLive(window))
-                return 0;
             return window->dispatch(msg.message, msg.wParam, msg.lParam);
         }
         return window->dispatch(message, wParam, lParam);
@@ -228,6 +231,7 @@ void CWndPlatform::focusLeft(CWnd* window, QWidget* newFocus)
 
 CWnd::CWnd() : m_background(GetSysColor(COLOR_WINDOW))
 {
+    registry().objects.insert(this);
 }
 
 void CWnd::SetClassCursor(HCURSOR cursor)
@@ -246,6 +250,7 @@ CWnd::~CWnd()
 {
     if (m_widget)
         DestroyWindow();
+    registry().objects.erase(this);
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
@@ -519,7 +524,7 @@ LRESULT CWnd::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         ~Restore()
         {
             registry().current = saved;
-            if (alive) {
+            if (alive && registry().objects.count(self)) {
                 self->m_msgMessage = message;
                 self->m_msgWParam = wParam;
                 self->m_msgLParam = lParam;

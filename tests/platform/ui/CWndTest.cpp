@@ -571,6 +571,72 @@ TEST_F(CWndTest, DestroyingFromInsideItsOwnHandlersIsSafe)
     }
 }
 
+// Deletes itself once destroyed, as pop-up and tool windows do; destroyed from
+// inside one of its own handlers, nothing may touch it afterwards.
+class SelfDeletingWnd : public CWnd
+{
+public:
+    UINT destroyOn = 0;
+    bool* deleted = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == destroyOn) {
+            DestroyWindow();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (destroyOn == WM_NULL && msg->message == WM_LBUTTONDOWN) {
+            DestroyWindow();
+            return TRUE;
+        }
+        return FALSE;
+    }
+    void PostNcDestroy() override
+    {
+        *deleted = true;
+        delete this;
+    }
+};
+
+TEST_F(CWndTest, WindowDeletedInsideItsOwnHandlerIsNotTouchedAgain)
+{
+    struct Trigger
+    {
+        const char* name;
+        UINT message;
+        std::function<void(CWnd*)> cause;
+    };
+    const Trigger triggers[] = {
+        {"click", WM_LBUTTONDOWN, [](CWnd* w) { EventSynth(w).press(QPoint(5, 5)); }},
+        {"pre-translation", WM_NULL, [](CWnd* w) { EventSynth(w).press(QPoint(5, 5)); }},
+        {"key", WM_KEYDOWN, [](CWnd* w) { EventSynth(w).keyVk(VK_F5); }},
+        {"character", WM_CHAR, [](CWnd* w) { EventSynth(w).type(QStringLiteral("ab")); }},
+        {"timer", WM_TIMER, [](CWnd* w) {
+             w->SetTimer(7, 100);
+             EventSynth::advance(100);
+         }},
+        {"sent message", WM_COMMAND, [](CWnd* w) { w->SendMessage(WM_COMMAND, 1, 0); }},
+    };
+    for (const Trigger& trigger : triggers) {
+        SCOPED_TRACE(trigger.name);
+        bool deleted = false;
+        auto* window = new SelfDeletingWnd;
+        window->deleted = &deleted;
+        window->destroyOn = trigger.message;
+        ASSERT_TRUE(window->CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+        trigger.cause(window);
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(CWndTimers::Count(), 0);
+        EventSynth::processEvents();
+        EventSynth::releaseAllButtons();
+    }
+}
+
 TEST_F(CWndTest, CoordinatesAndWindowRects)
 {
     RecordingWnd& window = makeWindow(CRect(100, 50, 300, 250));
