@@ -1,6 +1,7 @@
 #include "ExampleWindow.h"
 
 #include "ExampleComponents.h"
+#include "../ControlsShowcase.h"
 
 #include "foundation/KxException.h"
 #include "framework/KxCanvas.h"
@@ -115,6 +116,8 @@ KxCanvas* ExampleWindow::makeSampleCanvas()
     second->setLocation(2 * u, 7 * u);
     panel->add(second);
     sheet->add(panel);
+    // The library's own labels and buttons.
+    addControlsShowcase(sheet, 2 * u, 15 * u);
     return sheet;
 }
 
