@@ -55,6 +55,12 @@ bool isLive(const CWnd* window)
     return window && registry().live.count(window) != 0;
 }
 
+// Still an object after a handler ran (it may have destroyed and deleted it).
+bool exists(const CWnd* window)
+{
+    return registry().objects.count(window) != 0;
+}
+
 // A posted message travels as a Qt event to one dispatcher object.
 class PostedMessage : public QEvent
 {
@@ -322,9 +328,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
     if (m_host)
         m_host->syncGeometry();
+    if (!exists(this))
+        return FALSE;
     if (m_host && (cs.style & WS_VISIBLE))
         ShowWindow(child ? SW_SHOWNA : SW_SHOW);
-    return m_widget != nullptr;
+    return exists(this) && m_widget != nullptr;
 }
 
 BOOL CWnd::AttachWidget(QWidget* widget, bool takeOwnership)
@@ -764,17 +772,21 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint)
         return;
     width = std::max(0, width);
     height = std::max(0, height);
+    // Qt reports the move and size of a shown window at once, and a WM_MOVE or
+    // WM_SIZE handler may destroy (and delete) the window.
     if (m_widget->isWindow()) {
         m_widget->move(x, y);
+        if (!exists(this) || !m_widget)
+            return;
         m_widget->resize(width, height);
     } else {
         m_widget->setGeometry(x, y, width, height);
     }
-    if (m_host) {
-        m_host->syncGeometry();
-        if (bRepaint)
-            m_host->invalidate(m_host->rect(), true);
-    }
+    if (!exists(this) || !m_host)
+        return;
+    m_host->syncGeometry();
+    if (bRepaint && exists(this) && m_host)
+        m_host->invalidate(m_host->rect(), true);
 }
 
 void CWnd::MoveWindow(LPCRECT rect, BOOL bRepaint)
@@ -872,7 +884,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (nCmdShow == SW_HIDE) {
         if (!m_widget->isHidden()) {
             SendMessage(WM_SHOWWINDOW, FALSE, 0);
-            if (m_widget)
+            if (exists(this) && m_widget)
                 m_widget->hide();
         }
         return wasVisible;
@@ -881,7 +893,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
                     && nCmdShow != SW_SHOWMINNOACTIVE && !(m_exStyle & WS_EX_NOACTIVATE);
     if (m_widget->isHidden())
         SendMessage(WM_SHOWWINDOW, TRUE, 0);
-    if (!m_widget)
+    if (!exists(this) || !m_widget)
         return wasVisible;
     m_widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     switch (nCmdShow) {
@@ -892,6 +904,9 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     case SW_RESTORE: m_widget->showNormal(); break;
     default: m_widget->show(); break;
     }
+    // Showing delivers pending size and move messages.
+    if (!exists(this) || !m_widget)
+        return wasVisible;
     // The offscreen platform cannot activate windows and says so on every call.
     if (activate && m_widget->isWindow() && QGuiApplication::platformName() != QLatin1String("offscreen"))
         m_widget->activateWindow();

@@ -621,20 +621,30 @@ TEST_F(CWndTest, WindowDeletedInsideItsOwnHandlerIsNotTouchedAgain)
              EventSynth::advance(100);
          }},
         {"sent message", WM_COMMAND, [](CWnd* w) { w->SendMessage(WM_COMMAND, 1, 0); }},
+        {"resize", WM_SIZE, [](CWnd* w) { w->MoveWindow(0, 0, 70, 70); }},
+        {"hide", WM_SHOWWINDOW, [](CWnd* w) { w->ShowWindow(SW_HIDE); }},
     };
     for (const Trigger& trigger : triggers) {
         SCOPED_TRACE(trigger.name);
         bool deleted = false;
         auto* window = new SelfDeletingWnd;
         window->deleted = &deleted;
-        window->destroyOn = trigger.message;
         ASSERT_TRUE(window->CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+        window->destroyOn = trigger.message;
         trigger.cause(window);
         EXPECT_TRUE(deleted);
         EXPECT_EQ(CWndTimers::Count(), 0);
         EventSynth::processEvents();
         EventSynth::releaseAllButtons();
     }
+    // Destroyed by its first size message, during creation.
+    bool deleted = false;
+    auto* window = new SelfDeletingWnd;
+    window->deleted = &deleted;
+    window->destroyOn = WM_SIZE;
+    EXPECT_FALSE(window->CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    EXPECT_TRUE(deleted);
+    EventSynth::processEvents();
 }
 
 TEST_F(CWndTest, CoordinatesAndWindowRects)
