@@ -3,6 +3,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPrintDC.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/CMessageBox.h"
 #include "platform/ui/CPaintDC.h"
 #include "platform/ui/CPrintDialog.h"
 #include "platform/ui/CPrintInfo.h"
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CScrollView, CWnd)
 
@@ -389,7 +389,8 @@ BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
     // print dialog's print-to-file chose.
     CString path = pInfo->m_strOutputFile;
     if (path.IsEmpty()) {
-        std::fprintf(stderr, "Wavemill: printing to a printer is not available; choose print to file\n");
+        // The print device writes PDF only.
+        AfxMessageBox("Printing goes to PDF files only: choose \"Print to file\" in the print dialog.");
         return FALSE;
     }
     CPrintDC dc;
