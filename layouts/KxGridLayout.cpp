@@ -20,6 +20,15 @@ int roundHalfUp(double x)
         return 2147483647;
     return int(rounded);
 }
+
+// origin + r(offset) + shift: the rounding applies to the distance from the
+// client edge only, so a client rectangle that does not start at 0 (negative
+// extents, insets) gets the same cells moved, not cells rounded differently.
+int cellEdge(int origin, double offset, long long shift)
+{
+    const long long edge = (long long)origin + roundHalfUp(offset) + shift;
+    return int(std::clamp<long long>(edge, -2147483647LL - 1, 2147483647LL));
+}
 } // namespace
 
 KxGridLayout::KxGridLayout(int rows, int cols, int hgap, int vgap)
@@ -75,12 +84,11 @@ void KxGridLayout::layoutColumn(KxContainer* container, const CRect& client, int
     const int minimumHeight = minimumLayoutSize(container).cy;
     if (client.Height() < minimumHeight)
         bottom = double(client.top) + minimumHeight;
-    const double top = client.top;
-    const double cellHeight = (double(bottom) - top - double(count - 1) * vgap) / count;
+    const double cellHeight = (bottom - client.top - double(count - 1) * vgap) / count;
     for (int i = 0; i < count; ++i) {
-        const double shift = double(i) * vgap;
-        CRect cell(client.left, roundHalfUp(top + i * cellHeight + shift), client.right,
-                   roundHalfUp(top + (i + 1) * cellHeight + shift));
+        const long long shift = (long long)i * vgap;
+        CRect cell(client.left, cellEdge(client.top, i * cellHeight, shift), client.right,
+                   cellEdge(client.top, (i + 1) * cellHeight, shift));
         KxComponent* child = container->getComponent(i);
         child->setBounds(cell);
         child->layoutAll();
@@ -93,12 +101,11 @@ void KxGridLayout::layoutRow(KxContainer* container, const CRect& client, int co
     const int minimumWidth = minimumLayoutSize(container).cx;
     if (client.Width() < minimumWidth)
         right = double(client.left) + minimumWidth;
-    const double left = client.left;
-    const double cellWidth = (right - left - double(count - 1) * hgap) / count;
+    const double cellWidth = (right - client.left - double(count - 1) * hgap) / count;
     for (int i = 0; i < count; ++i) {
-        const double shift = double(i) * hgap;
-        CRect cell(roundHalfUp(left + i * cellWidth + shift), client.top,
-                   roundHalfUp(left + (i + 1) * cellWidth + shift), client.bottom);
+        const long long shift = (long long)i * hgap;
+        CRect cell(cellEdge(client.left, i * cellWidth, shift), client.top,
+                   cellEdge(client.left, (i + 1) * cellWidth, shift), client.bottom);
         KxComponent* child = container->getComponent(i);
         child->setBounds(cell);
         child->layoutAll();
@@ -109,19 +116,18 @@ void KxGridLayout::layoutRow(KxContainer* container, const CRect& client, int co
 // cells are left where they are.
 void KxGridLayout::layoutCells(KxContainer* container, const CRect& client, int count)
 {
-    const double left = client.left;
-    const double top = client.top;
     const double cellWidth = (double(client.Width()) - double(cols - 1) * hgap) / cols;
     const double cellHeight = (double(client.Height()) - double(rows - 1) * vgap) / rows;
     const int cells = int(std::min<long long>(count, (long long)rows * cols));
     for (int i = 0; i < cells; ++i) {
         const int column = i / rows;
         const int row = i % rows;
-        const double x = left + double(column) * hgap;
-        const double y = top + double(row) * vgap;
-        CRect cell(roundHalfUp(x + column * cellWidth), roundHalfUp(y + row * cellHeight),
-                   roundHalfUp(x + (column + 1) * cellWidth),
-                   roundHalfUp(y + (row + 1) * cellHeight));
+        const long long shiftX = (long long)column * hgap;
+        const long long shiftY = (long long)row * vgap;
+        CRect cell(cellEdge(client.left, column * cellWidth, shiftX),
+                   cellEdge(client.top, row * cellHeight, shiftY),
+                   cellEdge(client.left, (column + 1) * cellWidth, shiftX),
+                   cellEdge(client.top, (row + 1) * cellHeight, shiftY));
         KxComponent* child = container->getComponent(i);
         child->setBounds(cell);
         child->layoutAll();

@@ -28,6 +28,10 @@ TEST(KxGridLayout, PlacesEqualCells)
         {0, 1, 0, 5, {0, 0, 40, 100}, 3, {{0, 0, 40, 30}, {0, 35, 40, 65}, {0, 70, 40, 100}}},
         // Uneven division rounds each edge: 33.3 and 66.7.
         {0, 1, 0, 0, {0, 0, 40, 100}, 3, {{0, 0, 40, 33}, {0, 33, 40, 67}, {0, 67, 40, 100}}},
+        // A client that starts above or left of 0 gets the same cells moved: the
+        // rounding applies to the distance from the client's edge.
+        {0, 1, 0, 0, {0, -50, 40, 50}, 3, {{0, -50, 40, -17}, {0, -17, 40, 17}, {0, 17, 40, 50}}},
+        {1, 0, 0, 0, {-60, 0, 40, 20}, 3, {{-60, 0, -27, 20}, {-27, 0, 7, 20}, {7, 0, 40, 20}}},
         // One row with hgap 5.
         {1, 0, 5, 0, {10, 0, 110, 20}, 3, {{10, 0, 40, 20}, {45, 0, 75, 20}, {80, 0, 110, 20}}},
         // Minimum heights (half a unit, 9) need 27: the column extends below the client.
