@@ -8,6 +8,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/CPrintDialog.h"
 #include "platform/ui/CPrintInfo.h"
 #include "platform/ui/CWndHost.h"
 #include "platform/ui/WinMessages.h"
@@ -408,6 +409,33 @@ TEST_F(KxCanvasViewTest, CanvasMenuOffersItsCommandsAndOpensTheWorksheetDialog)
     EXPECT_EQ(ids, (std::vector<UINT>{57720, 0, 57714, 0, 701}));
     EXPECT_STREQ(caption, "Worksheet Properties");
     EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KxCanvasViewTest, PrintDialogChoosesTheFileOrCancels)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("chosen.pdf");
+    int asked = 0;
+    driver.onPrintDialog = [&](CPrintDialog& dialog) {
+        ++asked;
+        EXPECT_EQ(dialog.GetFromPage(), 1);
+        EXPECT_EQ(dialog.GetToPage(), 1) << "one page across the sheet";
+        dialog.SetPrintToFile(chosen.toLocal8Bit().constData());
+        return true;
+    };
+    CPrintInfo job;
+    EXPECT_TRUE(view->DoPrint(&job));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFile::exists(chosen));
+
+    driver.onPrintDialog = [](CPrintDialog&) { return false; };
+    CPrintInfo cancelled;
+    EXPECT_FALSE(view->DoPrint(&cancelled));
+    EXPECT_FALSE(KxComponent::bPainting);
 }
 
 } // namespace
