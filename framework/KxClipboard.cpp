@@ -120,7 +120,12 @@ int KxClipboard::setBitmap(const CRect& rect, CDC* device, const Painter& paint,
     // 2. The bitmap that receives the painting.
     // Always colour: a memory device handed in may still hold its monochrome start bitmap.
     CBitmap bitmap;
-    bitmap.CreateBitmap(width, height, 1, 32, nullptr);
+    if (!bitmap.CreateBitmap(width, height, 1, 32, nullptr)) {
+        // Too large for a picture: what the clipboard holds stays there.
+        if (ownerWindow)
+            ownerWindow->Invalidate();
+        return 1;
+    }
     CBitmap* previous = offscreen.SelectObject(&bitmap);
     offscreen.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
     if (device) {

@@ -160,6 +160,20 @@ TEST_F(KxClipboardTest, BitmapOfAPaintingRoundTripsAndInvalidatesTheOwner)
     EXPECT_FALSE(KxClipboard::getData(CF_TEXT, buffer, sizeof buffer, nullptr));
 }
 
+TEST_F(KxClipboardTest, BitmapTooLargeForAPictureLeavesTheClipboardAlone)
+{
+    ASSERT_TRUE(KxClipboard::setData("kept", nullptr));
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    bool painted = false;
+    EXPECT_EQ(KxClipboard::setBitmap(CRect(0, 0, 40000, 40000), &screen, [&](CDC&) { painted = true; }, nullptr),
+              1);
+    EXPECT_FALSE(painted);
+    char buffer[8];
+    ASSERT_TRUE(KxClipboard::getData(CF_TEXT, buffer, sizeof buffer, nullptr));
+    EXPECT_STREQ(buffer, "kept");
+}
+
 TEST_F(KxClipboardTest, MetafileOfAPaintingRoundTripsAsEmfBytesAndAPicture)
 {
     CRect bounds(100, 100, 160, 140);
