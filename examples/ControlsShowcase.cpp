@@ -51,7 +51,9 @@ void ControlsShowcasePanel::build()
         plain->setImageIndex(glyph);
         plain->setImageColor(0x0000C0);
         plain->setHorizontalAlignment(0);
-        double left = 2 + glyph * 14;
+        // Whole numbers: std::to_string of a double writes the locale's decimal
+        // separator, and a decimal comma would break the box text.
+        int left = 2 + glyph * 14;
         std::string box = std::to_string(left) + ", 14, " + std::to_string(left + 13) + ", 24";
         add(plain, box.c_str());
 
@@ -83,7 +85,7 @@ void ControlsShowcasePanel::build()
         label->setHorizontalAlignment(a);
         label->setVerticalAlignment(a);
         label->setTextColor(a == 1 ? 0x0000FF : 0x800000);
-        double left = 2 + a * 20;
+        int left = 2 + a * 20;
         std::string box = std::to_string(left) + ", 54, " + std::to_string(left + 19) + ", 70";
         add(label, box.c_str());
     }
