@@ -166,8 +166,10 @@ int KxClipboard::setMetaFile(const CRect& rect, CDC* device, const Painter& pain
     if (!metaFile)
         return 0;
     std::vector<BYTE> bytes(GetEnhMetaFileBits(metaFile, 0, nullptr));
-    GetEnhMetaFileBits(metaFile, UINT(bytes.size()), bytes.data());
+    UINT copied = bytes.empty() ? 0 : GetEnhMetaFileBits(metaFile, UINT(bytes.size()), bytes.data());
     DeleteEnhMetaFile(metaFile);
+    if (copied == 0)
+        return 0;
     // 3. Onto the clipboard.
     OpenClipboard clipboard(ownerWindow);
     if (clipboard.isOpen()) {
