@@ -93,6 +93,14 @@ KxComponent::KxComponent(const char* componentName)
 
 KxComponent::~KxComponent()
 {
+    // A mouse edit in progress ends with the component it edits; left running, it
+    // would move or resize whatever component the next drag events reach.
+    if (pCapture == this) {
+        iDragMode = -1;
+        bFirstDrag = true;
+        ptOffset = CPoint(0, 0);
+        releaseCapture(this);
+    }
     for (KxComponent** slot : {&pFocus, &pPrevFocus, &pCapture, &pDrag, &pClip, &pHover,
                                &pMenuTarget, &pToolTipTarget})
         if (*slot == this)

@@ -148,6 +148,31 @@ TEST_F(KxComponentEditing, LayoutDecidesWhetherPadsResize)
     EXPECT_EQ(KxComponent::getFocus(), child);
 }
 
+TEST_F(KxComponentEditing, DeletingTheEditedComponentEndsTheDrag)
+{
+    auto* other = static_cast<Probe*>(root.add(new Probe("other")));
+    other->setBounds(CRect(200, 200, 260, 240));
+    KxEvent press = mouseEvent(WM_LBUTTONDOWN, 110, 110, MK_LBUTTON);
+    route(&root, press);
+    KxEvent drag = mouseEvent(WM_MOUSEMOVE, 130, 130, MK_LBUTTON);
+    route(&root, drag);
+    ASSERT_EQ(KxComponent::getCapture(), child);
+    delete child;
+    child = nullptr;
+    EXPECT_EQ(KxComponent::getCapture(), nullptr);
+    EXPECT_EQ(KxComponent::iDragMode, -1);
+
+    // The rest of the gesture lands on another component, which stays put.
+    PlatformClock::advance(200);
+    KxEvent over = mouseEvent(WM_MOUSEMOVE, 230, 220, MK_LBUTTON);
+    route(&root, over);
+    KxEvent release = mouseEvent(WM_LBUTTONUP, 240, 230);
+    route(&root, release);
+    EXPECT_EQ(other->getBounds(), CRect(200, 200, 260, 240));
+    EXPECT_EQ(other->hidden, 0);
+    EXPECT_EQ(other->moved, 0);
+}
+
 TEST_F(KxComponentEditing, PressOutsideAllChildrenReachesTheContainer)
 {
     gesture({300, 300}, {{320, 320}}, 200);
