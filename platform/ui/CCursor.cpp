@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,11 +131,14 @@ HCURSOR LoadCursor(LPCTSTR name)
     const unsigned char* bytes = nullptr;
     unsigned size = 0;
     int hotX = 0, hotY = 0;
-    if (!s.loader(name, &bytes, &size, &hotX, &hotY) || !bytes || size == 0)
+    if (!s.loader(name, &bytes, &size, &hotX, &hotY) || !bytes || size == 0 || size > unsigned(INT_MAX))
         return nullptr;
     QImage image = QImage::fromData(bytes, int(size));
     if (image.isNull())
         return nullptr;
+    // A hot spot off the picture is refused by some displays: keep it on it.
+    hotX = std::clamp(hotX, 0, image.width() - 1);
+    hotY = std::clamp(hotY, 0, image.height() - 1);
     auto cursor = std::make_unique<HCURSOR__>(HCURSOR__{QCursor(QPixmap::fromImage(image), hotX, hotY)});
     HCURSOR result = cursor.get();
     s.named[key] = std::move(cursor);
