@@ -1159,7 +1159,9 @@ void KxComponent::mouseReleased(KxEvent& e)
         delete device;
     }
     // A release this soon after the press is a click that slipped, not a drag.
-    if (e.time - iStartTime > 50) {
+    // Measured modulo 2^32, so a tick count that wraps between press and release
+    // still counts the milliseconds between them.
+    if (unsigned(e.time) - unsigned(iStartTime) > 50u) {
         const bool moving = iDragMode == 0;
         translate(ptOffset.x, ptOffset.y);
         if (parent && parent->isGridSnap()) {

@@ -94,6 +94,28 @@ TEST_F(KxComponentEditing, DragMovesByTheOffsetAfter50Ms)
     EXPECT_EQ(KxComponent::iDragMode, -1);
 }
 
+TEST_F(KxComponentEditing, TheFiftyMillisecondRuleHoldsAcrossAWrappingTickCount)
+{
+    struct Case { int pressTime; int releaseTime; bool moves; };
+    const Case cases[] = {
+        {2147483647 - 100, -2147483647 - 1 + 100, true}, // 201 ms later, wrapped
+        {2147483647 - 20, -2147483647 - 1 + 20, false},  // 41 ms later, wrapped
+    };
+    for (const Case& c : cases) {
+        child->setBounds(CRect(100, 100, 160, 140));
+        KxEvent press = mouseEvent(WM_LBUTTONDOWN, 110, 110, MK_LBUTTON);
+        press.time = c.pressTime;
+        route(&root, press);
+        KxEvent drag = mouseEvent(WM_MOUSEMOVE, 130, 120, MK_LBUTTON);
+        route(&root, drag);
+        KxEvent release = mouseEvent(WM_LBUTTONUP, 130, 120);
+        release.time = c.releaseTime;
+        route(&root, release);
+        EXPECT_EQ(child->getBounds().TopLeft(), c.moves ? CPoint(120, 110) : CPoint(100, 100))
+            << "released at " << c.releaseTime;
+    }
+}
+
 TEST_F(KxComponentEditing, MovingKeepsTheComponentInsideTheParent)
 {
     gesture({110, 110}, {{-500, -500}}, 200);
