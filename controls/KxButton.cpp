@@ -73,10 +73,13 @@ void KxButton::doLayout()
 
 void KxButton::mousePressed(KxEvent& e)
 {
-    if (activation < 2 || !activeRect().PtInRect(e.point)) {
+    if (!activeRect().PtInRect(e.point)) {
         KxLabel::mousePressed(e);
         return;
     }
+    // Inside, an inactive button ignores the press altogether.
+    if (activation < 2)
+        return;
     setPressed(true);
     tracking = true;
     pCapture = this;

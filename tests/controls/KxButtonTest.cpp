@@ -1,6 +1,7 @@
 #include "controls/KxButton.h"
 
 #include "../framework/FrameworkTestSupport.h"
+#include "layouts/KxBagLayout.h"
 #include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
 
@@ -106,6 +107,21 @@ TEST_F(KxButtonTest, LowActivationIgnoresPresses)
     click(20, 20, 20, 20);
     EXPECT_FALSE(button->isDrawnPressed());
     EXPECT_FALSE(button->isTracking());
+    EXPECT_TRUE(inner->commands.empty());
+}
+
+// A press inside an inactive button is ignored, also where the layout would
+// let the user move the button: it neither takes the capture nor moves.
+TEST_F(KxButtonTest, InactiveButtonIsNotMovedByAPressInside)
+{
+    inner->setLayout(new KxBagLayout);
+    button->setActivation(1);
+    send(WM_LBUTTONDOWN, 20, 20);
+    EXPECT_EQ(KxComponent::getCapture(), nullptr);
+    EXPECT_EQ(KxComponent::iDragMode, -1);
+    send(WM_MOUSEMOVE, 120, 120);
+    send(WM_LBUTTONUP, 120, 120);
+    EXPECT_EQ(button->getLocation(), CPoint(10, 10));
     EXPECT_TRUE(inner->commands.empty());
 }
 
