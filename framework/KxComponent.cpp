@@ -1231,8 +1231,11 @@ bool KxComponent::processMenuEvent(KxEvent& e)
     updatePopupMenu(popup);
     CPoint cursor;
     GetCursorPos(&cursor);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, e.window);
+    // The target is named before the menu runs its own event loop: should the
+    // component be deleted meanwhile, its destructor clears the slot, and nothing
+    // after the menu touches it.
     pMenuTarget = this;
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, e.window);
     return true;
 }
 

@@ -315,6 +315,20 @@ TEST_F(KxComponentPainting, PopupMenusComeFromTheResourcesOrSayWhatIsMissing)
     EXPECT_FALSE(component.dispatchEvent(request));
 }
 
+TEST_F(KxComponentPainting, ComponentDeletedWhileItsMenuIsOpenLeavesNoMenuTarget)
+{
+    auto* doomed = new KxComponent("doomed");
+    CFunctionModalDriver driver;
+    driver.onPopupMenu = [&](CMenu&, UINT, int, int, CWnd*) -> UINT {
+        delete doomed; // an idle task or timer tears the tree down meanwhile
+        return 57720;
+    };
+    CModalDriverScope scope(driver);
+    KxEvent request = mouseEvent(WM_RBUTTONUP, 5, 5);
+    EXPECT_TRUE(doomed->dispatchEvent(request));
+    EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+}
+
 // ---- export ---------------------------------------------------------------------------------
 
 std::vector<char> fileBytes(const std::filesystem::path& path)
