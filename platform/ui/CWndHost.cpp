@@ -301,6 +301,11 @@ void CWndHost::wheelEvent(QWheelEvent* e)
     // Qt counts eighths of a degree: one 15-degree notch is 120, as here.
     bool horizontal = angle.y() == 0 && angle.x() != 0;
     int delta = std::clamp(horizontal ? -angle.x() : angle.y(), -32768, 32767);
+    // Touch pads report the start and end of a scroll without distance; the
+    // window system never sends a wheel message of 0, and handlers that only
+    // look at the sign would take it for a turn towards the user.
+    if (delta == 0)
+        return;
     CWnd* target = CWnd::GetCapture() && CWnd::GetCapture()->widget() ? CWnd::GetCapture() : m_window;
     WPARAM wParam = MAKEWPARAM(WORD(mouseKeyBits(e->buttons(), e->modifiers())), WORD(std::int16_t(delta)));
     CWndPlatform::deliver(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam,

@@ -123,6 +123,9 @@ TEST_F(CWndTest, WheelCarriesSignedDistanceInHighHalfAndScreenPoint)
         EXPECT_EQ(GET_X_LPARAM(wheel[0].lParam), screen.x());
         EXPECT_EQ(GET_Y_LPARAM(wheel[0].lParam), screen.y());
     }
+    window.log.clear();
+    synth.wheelDelta(QPoint(10, 20), 0);  // a scroll phase without distance
+    EXPECT_EQ(window.count(WM_MOUSEWHEEL), 0);
 }
 
 TEST_F(CWndTest, ChildPassesUnhandledWheelToParent)
