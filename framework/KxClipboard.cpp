@@ -179,24 +179,29 @@ int KxClipboard::setMetaFile(const CRect& rect, CDC* device, const Painter& pain
     return 1;
 }
 
-int KxClipboard::setBitmap(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow)
+namespace {
+
+// Paints the component with paintAll on a drawing context made for the device.
+KxClipboard::Painter componentPainter(KxComponent* component)
 {
-    return setBitmap(rect, device, Painter([component](CDC& dc) {
+    return [component](CDC& dc) {
         if (!component)
             return;
         KxGraphics g(&dc, false);
         component->paintAll(g);
-    }), ownerWindow);
+    };
+}
+
+} // namespace
+
+int KxClipboard::setBitmap(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow)
+{
+    return setBitmap(rect, device, componentPainter(component), ownerWindow);
 }
 
 int KxClipboard::setMetaFile(const CRect& rect, CDC* device, KxComponent* component, CWnd* ownerWindow)
 {
     // Painted straight into the recording: an off-screen buffer would turn the
     // drawing into one bitmap the size of the recording's (unbounded) clip box.
-    return setMetaFile(rect, device, Painter([component](CDC& dc) {
-        if (!component)
-            return;
-        KxGraphics g(&dc, false);
-        component->paintAll(g);
-    }), ownerWindow);
+    return setMetaFile(rect, device, componentPainter(component), ownerWindow);
 }
