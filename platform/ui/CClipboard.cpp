@@ -54,6 +54,19 @@ QClipboard* systemClipboard()
                                                                        : nullptr;
 }
 
+// What the clipboard holds now, or null.
+const QMimeData* currentData()
+{
+    QClipboard* clipboard = systemClipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+// The private MIME type of a standard format without a common one.
+QString numberedMime(UINT format)
+{
+    return QStringLiteral("application/x-wavemill-format;value=\"%1\"").arg(format);
+}
+
 const std::string* registeredName(UINT format)
 {
     const auto& names = state().names;
@@ -221,7 +234,7 @@ BOOL CClipboard::SetData(UINT format, const void* data, std::size_t size)
     } else if (format == CF_ENHMETAFILE) {
         return SetEnhMetaFile(data, size);
     } else {
-        s.pending->setData(QStringLiteral("application/x-wavemill-format;value=\"%1\"").arg(format), block);
+        s.pending->setData(numberedMime(format), block);
     }
     s.changed = true;
     return TRUE;
@@ -260,8 +273,7 @@ BOOL CClipboard::SetEnhMetaFile(const void* bytes, std::size_t size)
 BOOL CClipboard::GetData(UINT format, std::vector<unsigned char>& block)
 {
     block.clear();
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* m = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* m = currentData();
     if (!m)
         return FALSE;
     QByteArray found;
@@ -287,7 +299,7 @@ BOOL CClipboard::GetData(UINT format, std::vector<unsigned char>& block)
         if ((have = m->hasFormat(kPng)))
             found = m->data(kPng);
     } else {
-        QString mime = QStringLiteral("application/x-wavemill-format;value=\"%1\"").arg(format);
+        QString mime = numberedMime(format);
         if ((have = m->hasFormat(mime)))
             found = m->data(mime);
     }
@@ -299,8 +311,7 @@ BOOL CClipboard::GetData(UINT format, std::vector<unsigned char>& block)
 
 BOOL CClipboard::IsFormatAvailable(UINT format)
 {
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* m = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* m = currentData();
     if (!m)
         return FALSE;
     if (format == CF_TEXT)
@@ -317,13 +328,12 @@ BOOL CClipboard::IsFormatAvailable(UINT format)
                 return TRUE;
         return FALSE;
     }
-    return m->hasFormat(QStringLiteral("application/x-wavemill-format;value=\"%1\"").arg(format));
+    return m->hasFormat(numberedMime(format));
 }
 
 BOOL CClipboard::GetBitmap(CBitmap& bitmap)
 {
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* m = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* m = currentData();
     if (!m)
         return FALSE;
     QImage image;
@@ -346,8 +356,7 @@ BOOL CClipboard::GetBitmap(CBitmap& bitmap)
 BOOL CClipboard::GetEnhMetaFile(std::vector<unsigned char>& bytes)
 {
     bytes.clear();
-    QClipboard* clipboard = systemClipboard();
-    const QMimeData* m = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* m = currentData();
     if (!m)
         return FALSE;
     const QString& mime = m->hasFormat(kEmf) ? kEmf : kEmfLegacy;
