@@ -1,17 +1,11 @@
 #include "layouts/KxGridBagLayout.h"
 
+#include "foundation/KxDouble.h"
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
 #include "platform/core/CArchive.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
-#include <string>
 #include <cmath>
-#include <cstring>
-#include <string_view>
 
 IMPLEMENT_SERIAL(KxGridBagLayout, KxLayout, 0)
 
@@ -26,29 +20,6 @@ constexpr double coordinateLimit = 1 << 29;
 [[noreturn]] void throwLayoutError(const char* title, const char* message)
 {
     throw new KxException(title, message, nullptr);
-}
-
-// A number as the standard decimal conversion reads it (leading blanks, the
-// longest numeric prefix; text without a number is 0), always in the "C"
-// locale. False for a value that is not finite or beyond the double range;
-// a value too small to represent reads as 0.
-bool parseNumber(std::string_view field, double& value)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    std::string text(field);
-    char* end = nullptr;
-    errno = 0;
-    double parsed = strtod_l(text.c_str(), &end, cLocale);
-    if (end == text.c_str()) {
-        value = 0.0;
-        return true;
-    }
-    if (!std::isfinite(parsed))
-        return false;
-    if (errno == ERANGE && std::fabs(parsed) >= 1.0)
-        return false;
-    value = parsed;
-    return true;
 }
 
 int toCoordinate(double value)
@@ -102,22 +73,17 @@ bool KxGridBagLayout::parseBox(const char* text, double box[4])
 {
     if (!text)
         return false;
-    std::string_view whole(text);
-    size_t commas = 0;
-    for (char c : whole)
-        commas += c == ',';
-    if (commas != 3)
+    const KxString whole(text);
+    if (whole.enumerate(',') != 3)
         return false;
-    size_t start = 0;
     for (int k = 0; k < 4; ++k) {
-        size_t comma = k < 3 ? whole.find(',', start) : whole.size();
-        double value = 0.0;
-        if (!parseNumber(whole.substr(start, comma - start), value))
-            return false;
-        if (std::fabs(value) > maxBoxValue)
+        // The standard decimal conversion in the "C" locale: leading blanks
+        // skipped, the longest numeric prefix, 0 for text without a number;
+        // a value beyond the double range reads as an infinity.
+        double value = KxDouble::parse(whole.token(k, ','));
+        if (!std::isfinite(value) || std::fabs(value) > maxBoxValue)
             return false;
         box[k] = value;
-        start = comma + 1;
     }
     return true;
 }
