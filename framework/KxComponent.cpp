@@ -891,13 +891,13 @@ bool KxComponent::properties(CWnd* window)
 
 // ---- commands ----------------------------------------------------------------------
 
-void KxComponent::parentChanged()
+void KxComponent::containerChanged(KxContainer* container)
 {
-    if (!parent)
+    if (!container)
         return;
-    parent->layoutAll();
-    parent->invalidate(false);
-    parent->setModified(true);
+    container->layoutAll();
+    container->invalidate(false);
+    container->setModified(true);
 }
 
 bool KxComponent::routeToParentCommand(KxEvent& e)
@@ -931,11 +931,7 @@ bool KxComponent::onCommand(KxEvent& e)
     case cmdCut: {
         KxContainer* from = parent;
         cutClip(this);
-        if (from) {
-            from->layoutAll();
-            from->invalidate(false);
-            from->setModified(true);
-        }
+        containerChanged(from);
         return true;
     }
     case cmdCopy:

@@ -318,9 +318,10 @@ public:
     static bool bMetaPaint;
 
 protected:
-    // Common follow-up of the z-order and cut commands: the parent lays out,
-    // invalidates and is marked modified.
-    void parentChanged();
+    // Common follow-up of the z-order, cut and properties commands: the
+    // container lays out, invalidates and is marked modified (nothing for null).
+    static void containerChanged(KxContainer* container);
+    void parentChanged() { containerChanged(parent); }
     bool routeToParentCommand(KxEvent& e);
     bool copyToClipboard(KxEvent& e, bool asMetaFile);
     bool saveAsMetaFile(KxEvent& e);

@@ -392,12 +392,14 @@ bool KxContainer::processKeyEvent(KxEvent& e)
     return KxComponent::processKeyEvent(e);
 }
 
-void KxContainer::placePasted(KxComponent* pasted, const CPoint& point)
+void KxContainer::placePasted(KxComponent* pasted, const CPoint& point, bool takeFocus)
 {
     if (pasted->parent == this)
         pasted->setLocation(point);
     if (KxContainer* owner = pasted->parent) {
         owner->doLayout();
+        if (takeFocus)
+            setFocus(this);
         owner->invalidate(false);
         owner->setModified(true);
     }
@@ -435,16 +437,8 @@ void KxContainer::mouseReleased(KxEvent& e)
         KxComponent* dropped = pDrag;
         pDrag = nullptr;
         cutClip(dropped);
-        if (KxComponent* pasted = pasteClip(this, true)) {
-            if (pasted->parent == this)
-                pasted->setLocation(e.point);
-            if (KxContainer* owner = pasted->parent) {
-                owner->doLayout();
-                setFocus(this);
-                owner->invalidate(false);
-                owner->setModified(true);
-            }
-        }
+        if (KxComponent* pasted = pasteClip(this, true))
+            placePasted(pasted, e.point, true);
     }
     clearDrag();
 }

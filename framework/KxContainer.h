@@ -95,7 +95,10 @@ protected:
     // Tells the canvas that `changed` (a child added, or this container after a
     // removal) needs a deferred update; off the main thread it lays out at once.
     void structureChanged(KxComponent* changed);
-    void placePasted(KxComponent* pasted, const CPoint& point);
+    // Follow-up of a paste or drop: a component pasted here goes to the point;
+    // its container lays out, (for a drop) this container takes the focus, and
+    // the container invalidates and is marked modified.
+    void placePasted(KxComponent* pasted, const CPoint& point, bool takeFocus = false);
     void paintChildren(KxGraphics& g);
     void deleteChildren();
 
