@@ -117,7 +117,7 @@ KxEvent::KxEvent(CWnd* window, unsigned message, WPARAM wParam, LPARAM lParam, i
         break;
     case WM_MOUSEWHEEL:
         kind = MOUSE_WHEEL;
-        modifiers = ((wParam & MK_CONTROL) ? CTRL : 0u) | ((wParam & MK_SHIFT) ? SHIFT : 0u);
+        modifiers = mouseModifiers(wParam) & (CTRL | SHIFT);
         break;
     default:
         // Other mouse messages keep code 1 and their point but have no kind.
