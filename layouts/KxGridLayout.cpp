@@ -65,17 +65,19 @@ CSize KxGridLayout::minimumLayoutSize(KxContainer* container)
     const bool row = rows == 1 && cols == 0;
     if (!column && !row)
         return size;
+    // Children sized from an archive may ask for a lot: the sum saturates.
+    long long across = 0, along = 0;
     for (int i = 0; i < container->getComponentCount(); ++i) {
         const CSize minimum = container->getComponent(i)->getMinimumSize();
         if (column) {
-            size.cx = std::max(size.cx, minimum.cx);
-            size.cy += minimum.cy;
+            across = std::max<long long>(across, minimum.cx);
+            along = std::min<long long>(along + minimum.cy, 2147483647LL);
         } else {
-            size.cx += minimum.cx;
-            size.cy = std::max(size.cy, minimum.cy);
+            along = std::min<long long>(along + minimum.cx, 2147483647LL);
+            across = std::max<long long>(across, minimum.cy);
         }
     }
-    return size;
+    return column ? CSize(int(across), int(along)) : CSize(int(along), int(across));
 }
 
 void KxGridLayout::layoutColumn(KxContainer* container, const CRect& client, int count)

@@ -115,4 +115,28 @@ TEST(KxGridLayout, HugeGapsFromAnArchiveDoNotOverflow)
     panel.layoutAll();
 }
 
+// A child whose minimum size follows its extents, as sized children do.
+class SizedCell : public KxComponent
+{
+public:
+    SizedCell() : KxComponent("cell") {}
+    CSize getMinimumSize() override { return getSize(); }
+};
+
+TEST(KxGridLayout, HugeMinimumSizesSaturate)
+{
+    KxContainer panel("panel");
+    panel.setExtents(CRect(0, 0, 100, 100));
+    for (int i = 0; i < 3; ++i)
+        panel.add(new SizedCell)->setExtents(CRect(0, 0, 2000000000, 2000000000));
+    KxGridLayout column(0, 1);
+    KxGridLayout row(1, 0);
+    EXPECT_EQ(column.minimumLayoutSize(&panel), CSize(2000000000, 2147483647));
+    EXPECT_EQ(row.minimumLayoutSize(&panel), CSize(2147483647, 2000000000));
+    panel.setLayout(new KxGridLayout(0, 1));
+    panel.layoutAll();
+    panel.setLayout(new KxGridLayout(1, 0));
+    panel.layoutAll();
+}
+
 } // namespace
