@@ -305,7 +305,7 @@ private:
         const Token& token = peek();
         if (pos_ > 0 && token.type != TokenType::Directive) {
             const Token& previous = tokens_[pos_ - 1];
-            if (token.line > previous.line || (token.type == TokenType::End && token.line == 0))
+            if (token.line > previous.line)
                 fail(previous.line, previous.endColumn, "expected " + what + " but found the end of the line");
         }
         fail(token.line, token.column, "expected " + what + " but found " + describe(token));
@@ -548,6 +548,15 @@ private:
         if (token.text != "define")
             fail(token.line, token.column, "unsupported directive '#" + token.text + "'");
         directiveLine_ = token.line;
+        // Past the line the directive sees an end of its own, placed after its last token.
+        std::size_t last = pos_ - 1;
+        while (last + 1 < tokens_.size() && tokens_[last + 1].line == token.line)
+            ++last;
+        endOfDirective_ = Token{};
+        endOfDirective_.text = "the end of the line";
+        endOfDirective_.line = token.line;
+        endOfDirective_.column = tokens_[last].endColumn;
+        endOfDirective_.endColumn = endOfDirective_.column;
         if (peek().type != TokenType::Identifier)
             expected("a symbol name after #define");
         const Token name = take();

@@ -149,6 +149,8 @@ TEST(ResourceScript, ErrorsNameTheLineAndWhatWasExpected)
         {"#include \"x.h\"\n", 1, "unsupported directive '#include'"},
         {"#define X\nA DIALOG 0,0,1,1\n", 1, "expected a value for 'X' but found the end of the line"},
         {"#define X 1 2\n", 1, "expected the end of the #define line"},
+        {"#define X ~(((((((((((((((((((((((((((((((((((((((\nBEGIN\n", 1, "nested too deeply"},
+        {"#define X (1\n)\n", 1, "expected ')' to close the parenthesis but found the end of the line"},
         {"A DIALOG 0,0,1,99999\nBEGIN\nEND\n", 1, "out of range"},
         {"A DIALOG 0,0,1,1\nBEGIN\n EDITTEXT 1, 0, 0, 1, 1, 0x1FFFFFFFF\nEND\n", 3, "does not fit in 32 bits"},
         {"A ACCELERATORS\n", 1, "expected DIALOG, DIALOGEX, MENU, BITMAP, CURSOR or ICON"},
