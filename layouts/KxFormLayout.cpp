@@ -3,6 +3,7 @@
 #include "framework/KxContainer.h"
 
 #include <algorithm>
+#include <climits>
 
 IMPLEMENT_SERIAL(KxFormLayout, KxLayout, 0)
 
@@ -19,6 +20,44 @@ long long sumAt(const std::vector<int>& minimum, const std::vector<int>& preferr
     return sum;
 }
 
+// Negative heights count as 0.
+long long sumOf(const std::vector<int>& heights)
+{
+    long long sum = 0;
+    for (int h : heights)
+        sum += std::max(h, 0);
+    return sum;
+}
+
+// Which of the three placements a client of the given height gets.
+enum class Room { BelowMinimum, Preferred, Between };
+
+Room roomFor(const std::vector<int>& minimum, const std::vector<int>& preferred, int height)
+{
+    if (sumOf(minimum) >= height)
+        return Room::BelowMinimum;
+    if (height >= sumOf(preferred))
+        return Room::Preferred;
+    return Room::Between;
+}
+
+// The widest child and the sum of the children's heights, for one of the two
+// child sizes; the sum is held inside the int range.
+CSize stackedSize(KxContainer* container, CSize (KxComponent::*sizeOf)())
+{
+    CSize size(0, 0);
+    if (!container)
+        return size;
+    long long height = 0;
+    for (int i = 0; i < container->getComponentCount(); ++i) {
+        CSize child = (container->getComponent(i)->*sizeOf)();
+        size.cx = std::max(size.cx, child.cx);
+        height += child.cy;
+    }
+    size.cy = int(std::clamp<long long>(height, INT_MIN, INT_MAX));
+    return size;
+}
+
 } // namespace
 
 std::vector<int> KxFormLayout::computeHeights(const std::vector<int>& minimum,
@@ -31,20 +70,16 @@ std::vector<int> KxFormLayout::computeHeights(const std::vector<int>& minimum,
         mins[i] = std::max(mins[i], 0);
         prefs[i] = std::max(prefs[i], 0);
     }
-    long long minimumSum = 0, preferredSum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        minimumSum += mins[i];
-        preferredSum += prefs[i];
+    switch (roomFor(mins, prefs, height)) {
+    case Room::BelowMinimum: return mins;
+    case Room::Preferred: return prefs;
+    case Room::Between: break;
     }
-    if (minimumSum >= height)
-        return mins;
-    if (height >= preferredSum)
-        return prefs;
 
     // The largest k with S(k) <= height. S grows by the number of children still
     // below their preferred height, so it only stops growing for good; the
     // counting search of k = 1, 2, ... and this bisection give the same k.
-    long long low = 0; // S(low) <= height holds: S(0) <= minimumSum < height
+    long long low = 0; // S(low) <= height holds: S(0) <= the minimum sum < height
     long long high = 0;
     for (size_t i = 0; i < count; ++i)
         high = std::max<long long>(high, (long long)prefs[i] - mins[i]);
@@ -83,15 +118,9 @@ void KxFormLayout::layoutContainer(KxContainer* container)
     }
     CRect client = container->getClientRect();
     int height = client.Height();
-    long long minimumSum = 0;
-    for (int m : minimum)
-        minimumSum += std::max(m, 0);
-    // Between the minimum and preferred sums every child fits and is shown.
-    bool squeezed = minimumSum >= height;
-    long long preferredSum = 0;
-    for (int p : preferred)
-        preferredSum += std::max(p, 0);
-    bool roomy = !squeezed && height >= preferredSum;
+    // Between the minimum and preferred sums every child fits and is shown;
+    // otherwise a child shows when it starts above the bottom.
+    bool showAll = roomFor(minimum, preferred, height) == Room::Between;
     std::vector<int> heights = computeHeights(minimum, preferred, height);
     long long top = client.top;
     for (int i = 0; i < count; ++i) {
@@ -99,10 +128,7 @@ void KxFormLayout::layoutContainer(KxContainer* container)
         int childTop = int(std::min<long long>(top, 1 << 30));
         int childBottom = int(std::min<long long>(top + heights[i], 1 << 30));
         child->setBounds(CRect(client.left, childTop, client.right, childBottom));
-        if (squeezed || roomy)
-            child->setVisible(top < client.bottom);
-        else
-            child->setVisible(true);
+        child->setVisible(showAll || top < client.bottom);
         child->layoutAll();
         top += heights[i];
     }
@@ -110,26 +136,10 @@ void KxFormLayout::layoutContainer(KxContainer* container)
 
 CSize KxFormLayout::minimumLayoutSize(KxContainer* container)
 {
-    CSize size(0, 0);
-    if (!container)
-        return size;
-    for (int i = 0; i < container->getComponentCount(); ++i) {
-        CSize child = container->getComponent(i)->getMinimumSize();
-        size.cx = std::max(size.cx, child.cx);
-        size.cy += child.cy;
-    }
-    return size;
+    return stackedSize(container, &KxComponent::getMinimumSize);
 }
 
 CSize KxFormLayout::preferredLayoutSize(KxContainer* container)
 {
-    CSize size(0, 0);
-    if (!container)
-        return size;
-    for (int i = 0; i < container->getComponentCount(); ++i) {
-        CSize child = container->getComponent(i)->getPreferredSize();
-        size.cx = std::max(size.cx, child.cx);
-        size.cy += child.cy;
-    }
-    return size;
+    return stackedSize(container, &KxComponent::getPreferredSize);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -112,4 +113,10 @@ TEST(KxFormLayout, SizesAreTheWidestChildAndTheSumOfHeights)
     EXPECT_EQ(layout->minimumLayoutSize(&form), CSize(20, 15));
     EXPECT_EQ(layout->preferredLayoutSize(&form), CSize(40, 42));
     EXPECT_EQ(layout->getDragConstraint(), 0);
+
+    // Heights that add up beyond the int range stop at its end.
+    form.add(new Sized("tall", 2000000000, 2000000000));
+    form.add(new Sized("taller", 2000000000, 2000000000));
+    EXPECT_EQ(layout->minimumLayoutSize(&form).cy, INT_MAX);
+    EXPECT_EQ(layout->preferredLayoutSize(&form).cy, INT_MAX);
 }
