@@ -18,7 +18,7 @@ constexpr std::uint64_t largestBlockBytes = std::uint64_t(1) << 32;
 } // namespace
 
 KxArrayBuffer::KxArrayBuffer(int elementSize, int initialCapacity, int increment)
-    : data(nullptr), elementSize(std::max(elementSize, 1)), count(0), slots(0),
+    : data(nullptr), elementSize(std::max(elementSize, 1)), count(0), slotCount(0),
       increment(std::max(increment, 0))
 {
     if (initialCapacity > 0)
@@ -26,7 +26,7 @@ KxArrayBuffer::KxArrayBuffer(int elementSize, int initialCapacity, int increment
 }
 
 KxArrayBuffer::KxArrayBuffer(const KxArrayBuffer& other)
-    : data(nullptr), elementSize(other.elementSize), count(0), slots(0), increment(other.increment)
+    : data(nullptr), elementSize(other.elementSize), count(0), slotCount(0), increment(other.increment)
 {
     copy(other);
 }
@@ -43,12 +43,12 @@ KxArrayBuffer& KxArrayBuffer::operator=(const KxArrayBuffer& other)
 }
 
 KxArrayBuffer::KxArrayBuffer(KxArrayBuffer&& other) noexcept
-    : data(other.data), elementSize(other.elementSize), count(other.count), slots(other.slots),
+    : data(other.data), elementSize(other.elementSize), count(other.count), slotCount(other.slotCount),
       increment(other.increment)
 {
     other.data = nullptr;
     other.count = 0;
-    other.slots = 0;
+    other.slotCount = 0;
 }
 
 KxArrayBuffer& KxArrayBuffer::operator=(KxArrayBuffer&& other) noexcept
@@ -58,11 +58,11 @@ KxArrayBuffer& KxArrayBuffer::operator=(KxArrayBuffer&& other) noexcept
         data = other.data;
         elementSize = other.elementSize;
         count = other.count;
-        slots = other.slots;
+        slotCount = other.slotCount;
         increment = other.increment;
         other.data = nullptr;
         other.count = 0;
-        other.slots = 0;
+        other.slotCount = 0;
     }
     return *this;
 }
@@ -95,7 +95,7 @@ int KxArrayBuffer::addElement(const void* element)
 
 void* KxArrayBuffer::elementAt(int i) const
 {
-    if (i < 0 || i >= slots)
+    if (i < 0 || i >= slotCount)
         return nullptr;
     return data + std::size_t(i) * std::size_t(elementSize);
 }
@@ -105,7 +105,7 @@ void KxArrayBuffer::removeAll()
     std::free(data);
     data = nullptr;
     count = 0;
-    slots = 0;
+    slotCount = 0;
 }
 
 bool KxArrayBuffer::holds(const void* p) const
@@ -114,7 +114,7 @@ bool KxArrayBuffer::holds(const void* p) const
     const std::less<const unsigned char*> before;
     const auto* byte = static_cast<const unsigned char*>(p);
     return data != nullptr && !before(byte, data) &&
-           before(byte, data + std::size_t(slots) * std::size_t(elementSize));
+           before(byte, data + std::size_t(slotCount) * std::size_t(elementSize));
 }
 
 void KxArrayBuffer::copy(const void* elements, int n)
@@ -163,24 +163,24 @@ void KxArrayBuffer::setSize(int n)
     if (grown == nullptr)
         throw memoryError;
     data = grown;
-    if (n > slots)
-        std::memset(data + std::size_t(slots) * std::size_t(elementSize), 0,
-                    std::size_t(n - slots) * std::size_t(elementSize));
-    slots = n;
+    if (n > slotCount)
+        std::memset(data + std::size_t(slotCount) * std::size_t(elementSize), 0,
+                    std::size_t(n - slotCount) * std::size_t(elementSize));
+    slotCount = n;
     if (count > n)
         count = n;
 }
 
 void KxArrayBuffer::ensureCapacity(int n)
 {
-    if (slots >= n)
+    if (slotCount >= n)
         return;
     std::int64_t grown;
     if (increment > 0) {
-        const std::int64_t steps = (std::int64_t(n) - slots + increment - 1) / increment;
-        grown = slots + steps * increment;
+        const std::int64_t steps = (std::int64_t(n) - slotCount + increment - 1) / increment;
+        grown = slotCount + steps * increment;
     } else {
-        grown = std::int64_t(slots) * 2;
+        grown = std::int64_t(slotCount) * 2;
     }
     if (grown < n || grown > INT_MAX)
         grown = n;

@@ -15,7 +15,7 @@ public:
     ~KxArrayBuffer();
 
     int size() const { return count; }
-    int capacity() const { return slots; }
+    int capacity() const { return slotCount; }
     bool isEmpty() const { return count == 0; }
     void* getData() const { return data; }
     int getElementSize() const { return elementSize; }
@@ -43,6 +43,6 @@ private:
     unsigned char* data;
     int elementSize;  // bytes
     int count;
-    int slots;        // capacity, in elements
+    int slotCount;        // capacity, in elements
     int increment;    // elements; 0 doubles
 };

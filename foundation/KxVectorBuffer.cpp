@@ -14,17 +14,17 @@ constexpr int minimumIncrement = 8;
 }
 
 KxVectorBuffer::KxVectorBuffer(int initialCapacity, int increment)
-    : data(nullptr), count(0), slots(0), increment(std::max(increment, minimumIncrement))
+    : data(nullptr), count(0), slotCount(0), increment(std::max(increment, minimumIncrement))
 {
     setSize(std::max(initialCapacity, 0));
 }
 
 KxVectorBuffer::KxVectorBuffer(KxVectorBuffer&& other) noexcept
-    : data(other.data), count(other.count), slots(other.slots), increment(other.increment)
+    : data(other.data), count(other.count), slotCount(other.slotCount), increment(other.increment)
 {
     other.data = nullptr;
     other.count = 0;
-    other.slots = 0;
+    other.slotCount = 0;
 }
 
 KxVectorBuffer& KxVectorBuffer::operator=(KxVectorBuffer&& other) noexcept
@@ -33,11 +33,11 @@ KxVectorBuffer& KxVectorBuffer::operator=(KxVectorBuffer&& other) noexcept
         std::free(data);
         data = other.data;
         count = other.count;
-        slots = other.slots;
+        slotCount = other.slotCount;
         increment = other.increment;
         other.data = nullptr;
         other.count = 0;
-        other.slots = 0;
+        other.slotCount = 0;
     }
     return *this;
 }
@@ -55,7 +55,7 @@ KxVectorBuffer::~KxVectorBuffer()
 
 void*& KxVectorBuffer::getElement(int i) const
 {
-    if (i >= 0 && i < slots)
+    if (i >= 0 && i < slotCount)
         return data[i];
     // Whatever a caller stored through an earlier out-of-range reference is
     // forgotten, so every read outside the buffer sees null.
@@ -120,7 +120,7 @@ void KxVectorBuffer::removeAll()
     std::free(data);
     data = nullptr;
     count = 0;
-    slots = 0;
+    slotCount = 0;
 }
 
 void KxVectorBuffer::append(const KxVectorBuffer& other)
@@ -199,16 +199,16 @@ void KxVectorBuffer::setSize(int n)
     data = grown;
     if (count > n)
         count = n;
-    if (n > slots)
-        std::fill(data + std::max(slots, count), data + n, nullptr);
-    slots = n;
+    if (n > slotCount)
+        std::fill(data + std::max(slotCount, count), data + n, nullptr);
+    slotCount = n;
 }
 
 void KxVectorBuffer::ensureCapacity(int n)
 {
-    if (slots >= n)
+    if (slotCount >= n)
         return;
-    std::int64_t grown = increment > 0 ? std::int64_t(slots) + increment : std::int64_t(slots) * 2;
+    std::int64_t grown = increment > 0 ? std::int64_t(slotCount) + increment : std::int64_t(slotCount) * 2;
     if (grown < n)
         grown = n;
     if (grown > INT_MAX)

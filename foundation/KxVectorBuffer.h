@@ -16,7 +16,7 @@ public:
     ~KxVectorBuffer();
 
     int size() const { return count; }
-    int capacity() const { return slots; }
+    int capacity() const { return slotCount; }
     bool isEmpty() const { return count == 0; }
     int getIncrement() const { return increment; }
     void** getData() const { return data; }
@@ -65,6 +65,6 @@ private:
 
     void** data;
     int count;
-    int slots;      // capacity
+    int slotCount;      // capacity
     int increment;  // growth step, at least 8
 };
