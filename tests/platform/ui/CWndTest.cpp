@@ -650,6 +650,30 @@ TEST_F(CWndTest, WindowDeletedInsideItsOwnHandlerIsNotTouchedAgain)
     EventSynth::processEvents();
 }
 
+// Wraps a plain widget, as dialogs and their controls do.
+class WrapperWnd : public CWnd
+{
+public:
+    BOOL wrap(QWidget* widget, bool own) { return AttachWidget(widget, own); }
+};
+
+TEST_F(CWndTest, WrappedWidgetDeletedByQtEndsTheWindow)
+{
+    RecordingWnd& parent = makeWindow();
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own);
+        auto* widget = new QWidget(parent.widget());
+        WrapperWnd wrapper;
+        ASSERT_TRUE(wrapper.wrap(widget, own));
+        ASSERT_EQ(CWnd::FromWidget(widget), &wrapper);
+        HWND handle = wrapper.GetSafeHwnd();
+        delete widget;
+        EXPECT_EQ(wrapper.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+        EXPECT_EQ(wrapper.widget(), nullptr);
+    }
+}
+
 TEST_F(CWndTest, CoordinatesAndWindowRects)
 {
     RecordingWnd& window = makeWindow(CRect(100, 50, 300, 250));
