@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using wavemill_test::ComponentLeakCheck;
@@ -179,30 +180,77 @@ int blackInRow(const QImage& image, int y)
     return count;
 }
 
+int blackInColumn(const QImage& image, int x)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += controls_test::colourAt(image, x, y) == 0;
+    return count;
+}
+
+// The bounding box of the black pixels (right and bottom exclusive).
+CRect blackBounds(const QImage& image)
+{
+    CRect bounds(image.width(), image.height(), 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (controls_test::colourAt(image, x, y) == 0) {
+                bounds.left = std::min<int>(bounds.left, x);
+                bounds.top = std::min<int>(bounds.top, y);
+                bounds.right = std::max<int>(bounds.right, x + 1);
+                bounds.bottom = std::max<int>(bounds.bottom, y + 1);
+            }
+    return bounds;
+}
+
 } // namespace
 
-// "+" and "-" draw triangles in (4, 4, 104, 32): full width, half the height,
-// that is rows 11 to 25, pointing up or down; no caption text.
-TEST(KxButton, SignCaptionsDrawTriangles)
+// The four captions draw triangles in (4, 4, 104, 32), the client shrunk by 2:
+// "<<" and ">>" half the width (29..79) and the full height, "+" and "-" the
+// full width and half the height (11..25), each pointing its own way, and no
+// caption text.
+TEST(KxButton, CaptionShapesDrawTrianglesPointingTheirWay)
 {
     ComponentLeakCheck leaks;
     controls_test::StyleScope style;
     KxComponent::setStyle(1);
-    KxButton button("b");
-    button.setText("+");
-    QImage up = controls_test::paintImage(button, 108, 36);
-    button.setText("-");
-    QImage down = controls_test::paintImage(button, 108, 36);
-    EXPECT_LT(blackInRow(up, 13), blackInRow(up, 23));
-    EXPECT_GT(blackInRow(down, 13), blackInRow(down, 23));
-    EXPECT_GT(blackInRow(up, 23), 70);
-    EXPECT_EQ(blackInRow(up, 8), 0);
-    EXPECT_EQ(blackInRow(up, 28), 0);
-    EXPECT_EQ(controls_test::colourAt(up, 54, 20), COLORREF(0));
-    EXPECT_NE(controls_test::colourAt(up, 10, 13), COLORREF(0));
+    struct Case
+    {
+        const char* caption;
+        CRect box;      // where the triangle lies, within a pixel
+        bool vertical;  // pointing up or down
+        bool toStart;   // pointing left or up
+    };
+    const Case cases[] = {
+        {"<<", {29, 4, 79, 32}, false, true},
+        {">>", {29, 4, 79, 32}, false, false},
+        {"+", {4, 11, 104, 25}, true, true},
+        {"-", {4, 11, 104, 25}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        KxButton button("b");
+        button.setText(c.caption);
+        QImage image = controls_test::paintImage(button, 108, 36);
+        CRect ink = blackBounds(image);
+        EXPECT_NEAR(ink.left, c.box.left, 1);
+        EXPECT_NEAR(ink.top, c.box.top, 1);
+        EXPECT_NEAR(ink.right, c.box.right, 1);
+        EXPECT_NEAR(ink.bottom, c.box.bottom, 1);
+        EXPECT_EQ(controls_test::colourAt(image, c.box.CenterPoint().x, c.box.CenterPoint().y),
+                  COLORREF(0));
+        // The apex end is narrow, the base end wide.
+        int nearStart = c.vertical ? blackInRow(image, c.box.top + 2) : blackInColumn(image, c.box.left + 2);
+        int nearEnd = c.vertical ? blackInRow(image, c.box.bottom - 3) : blackInColumn(image, c.box.right - 3);
+        if (c.toStart)
+            EXPECT_LT(nearStart, nearEnd);
+        else
+            EXPECT_GT(nearStart, nearEnd);
+        EXPECT_GT(std::max(nearStart, nearEnd), c.vertical ? 70 : 20);
+    }
 }
 
-TEST(KxButton, PressedFaceSinksInStyleOneAndDarkensInStyleTwo)
+TEST(KxButton, PressedFaceSinksInStylesZeroAndOneAndDarkensInStyleTwo)
 {
     ComponentLeakCheck leaks;
     controls_test::StyleScope style;
@@ -211,12 +259,17 @@ TEST(KxButton, PressedFaceSinksInStyleOneAndDarkensInStyleTwo)
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     KxButton button("b");
     button.setText("x");
-    KxComponent::setStyle(1);
-    EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(button, 108, 36), 50, 0), light);
-    button.setPressed(true);
-    QImage sunk = controls_test::paintImage(button, 108, 36);
-    EXPECT_EQ(controls_test::colourAt(sunk, 50, 0), shadow);
-    EXPECT_EQ(controls_test::colourAt(sunk, 50, 30), face);
+    // Styles 0 and 1 alike: a raised frame, sunk while pressed, on the face colour.
+    for (int look : {0, 1}) {
+        SCOPED_TRACE(look);
+        KxComponent::setStyle(look);
+        button.setPressed(false);
+        EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(button, 108, 36), 50, 0), light);
+        button.setPressed(true);
+        QImage sunk = controls_test::paintImage(button, 108, 36);
+        EXPECT_EQ(controls_test::colourAt(sunk, 50, 0), shadow);
+        EXPECT_EQ(controls_test::colourAt(sunk, 50, 30), face);
+    }
     KxComponent::setStyle(2);
     EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(button, 108, 36), 50, 30), shadow);
 }

@@ -5,6 +5,7 @@
 #include "controls/KxButton.h"
 #include "controls/KxLabelDialog.h"
 #include "foundation/KxBitSet.h"
+#include "platform/ui/SysColors.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,58 @@ TEST(KxLabel, HatchedGlyphsShowAPattern)
         EXPECT_GT(blue, 0);
         EXPECT_EQ(white + blue, box.Width() * box.Height());
     }
+}
+
+// The background: the fill by style unless the label has its own background
+// colour, and the border in the look of the style (style 0: an outline in the
+// component foreground, one unit further in while pressed).
+TEST(KxLabel, BackgroundFollowsTheStyleAndTheUserColour)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF red = 0x0000FF, blue = 0xFF0000, green = 0x00C000;
+    struct Case
+    {
+        int style;
+        bool userBackground, border, pressed;
+        COLORREF inside, edge, secondRow; // at (50, 18), (50, 0) and (50, 1)
+    };
+    const Case cases[] = {
+        {0, false, true, false, red, blue, red},
+        {0, false, true, true, red, red, blue},
+        {0, true, true, false, green, blue, green},
+        {0, false, false, false, red, red, red},
+        {1, false, true, false, face, light, face},
+        {1, true, true, false, green, light, green},
+        {2, false, true, false, face, shadow, light},
+        {2, true, false, false, green, green, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "style " << c.style << " user " << c.userBackground
+                                          << " border " << c.border << " pressed " << c.pressed);
+        KxComponent::setStyle(c.style);
+        KxLabel label("l");
+        label.KxComponent::setBackground(red);
+        label.setForeground(blue);
+        label.setBackground(green);
+        label.setUserBackground(c.userBackground);
+        label.setBorder(c.border);
+        label.pressed = c.pressed;
+        QImage image = controls_test::paintImage(label, 108, 36);
+        EXPECT_EQ(controls_test::colourAt(image, 50, 18), c.inside);
+        EXPECT_EQ(controls_test::colourAt(image, 50, 0), c.edge);
+        EXPECT_EQ(controls_test::colourAt(image, 50, 1), c.secondRow);
+    }
+    // Fill style 0 paints no background at all.
+    KxComponent::setStyle(1);
+    KxLabel bare("bare");
+    bare.setFillStyle(0);
+    EXPECT_EQ(wavemill::test::boundsOfOtherPixels(controls_test::paintImage(bare, 108, 36),
+                                                  qRgb(255, 255, 255)),
+              QRect());
 }
 
 #include "graphics/KxImage.h"
