@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Readable failure messages for geometry.
@@ -50,6 +53,64 @@ T* roundTrip(const T* object)
 {
     return readFromBytes<T>(writeToBytes(object));
 }
+
+// Walks the bytes an archive holds field by field, so that a written object can
+// be held against its documented layout (a round trip alone cannot tell two
+// fields written and read in the same wrong order). Reading past the end fails
+// the test and yields 0.
+class ArchiveBytes
+{
+public:
+    explicit ArchiveBytes(std::vector<BYTE> bytes) : bytes(std::move(bytes)) {}
+
+    // A new-class tag: 0xFFFF, schema, name length, name. Returns the name.
+    std::string classTag()
+    {
+        EXPECT_EQ(word(), 0xFFFFu) << "at " << position;
+        word(); // schema
+        const size_t length = word();
+        return text(length);
+    }
+    // A string of fewer than 255 characters: a length byte and the characters.
+    std::string string()
+    {
+        const size_t length = take(1) ? bytes[position - 1] : 0;
+        EXPECT_LT(length, 0xFFu);
+        return text(length);
+    }
+    std::int32_t int32() { return std::int32_t(little(4)); }
+    unsigned word() { return unsigned(little(2)); }
+    bool atEnd() const { return position == bytes.size(); }
+    size_t position = 0;
+
+private:
+    bool take(size_t count)
+    {
+        if (bytes.size() - position < count) {
+            ADD_FAILURE() << "the archive ends at " << bytes.size();
+            position = bytes.size();
+            return false;
+        }
+        position += count;
+        return true;
+    }
+    std::uint32_t little(size_t count)
+    {
+        if (!take(count))
+            return 0;
+        std::uint32_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value |= std::uint32_t(bytes[position - count + i]) << (8 * i);
+        return value;
+    }
+    std::string text(size_t length)
+    {
+        if (!take(length))
+            return {};
+        return std::string(bytes.begin() + long(position - length), bytes.begin() + long(position));
+    }
+    std::vector<BYTE> bytes;
+};
 
 // Fails the test when components were created and not deleted in its scope.
 class ComponentLeakCheck

@@ -315,6 +315,51 @@ TEST_F(KxComponentTest, ArchiveRoundTripKeepsEveryPersistentField)
     EXPECT_FALSE(read->clipToExtents); // not persisted
 }
 
+TEST_F(KxComponentTest, ArchiveHoldsTheFieldsInTheDocumentedOrder)
+{
+    KxComponent c("gauge");
+    c.setLocation(12, -34);
+    c.setExtents(CRect(-2, -3, 50, 60));
+    c.setVisible(false);
+    c.setForeground(0x00ABCDEF);
+    c.setBackground(0x00123456);
+    c.setCommandId(4711);
+    c.setStretch(3);
+    c.setInsets(CRect(1, 2, 3, 4));
+    c.setPrintable(false);
+    c.flags.set(5, true);
+    c.setHashKey(7);
+    c.setMenu("KXGAUGE");
+    KxComponent first("first"), second("second");
+    first.setHashKey(3);
+    second.setHashKey(9);
+    c.addListener(&first);
+    c.addListener(&second);
+
+    ArchiveBytes in(writeToBytes(&c));
+    EXPECT_EQ(in.classTag(), "KxComponent");
+    EXPECT_EQ(in.int32(), 2); // version
+    EXPECT_EQ(in.string(), "gauge");
+    const std::int32_t location[] = {in.int32(), in.int32()};
+    EXPECT_EQ(CPoint(location[0], location[1]), CPoint(12, -34));
+    const std::int32_t extents[] = {in.int32(), in.int32(), in.int32(), in.int32()};
+    EXPECT_EQ(CRect(extents[0], extents[1], extents[2], extents[3]), CRect(-2, -3, 50, 60));
+    EXPECT_EQ(in.int32(), 2);          // visible bit 0 clear, enabled bit 1 set
+    EXPECT_EQ(in.int32(), 0x00ABCDEF); // foreground before background
+    EXPECT_EQ(in.int32(), 0x00123456);
+    EXPECT_EQ(in.int32(), 4711);
+    EXPECT_EQ(in.int32(), 3);
+    const std::int32_t insets[] = {in.int32(), in.int32(), in.int32(), in.int32()};
+    EXPECT_EQ(CRect(insets[0], insets[1], insets[2], insets[3]), CRect(1, 2, 3, 4));
+    EXPECT_EQ(in.int32(), 0x21); // bit 0 and bit 5; printable (bit 1) off
+    EXPECT_EQ(in.int32(), 7);    // own identity
+    EXPECT_EQ(in.int32(), 2);    // listener count, then their identities
+    EXPECT_EQ(in.int32(), 3);
+    EXPECT_EQ(in.int32(), 9);
+    EXPECT_EQ(in.string(), "KXGAUGE");
+    EXPECT_TRUE(in.atEnd());
+}
+
 TEST_F(KxComponentTest, OlderVersionsReadWhatTheyHold)
 {
     KxComponent original("x");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 using namespace wavemill_test;
 
@@ -261,6 +262,47 @@ TEST_F(KxContainerArchive, DamagedBytesNeverCrash)
             ASSERT_EQ(KxComponent::getInstanceCount(), before) << "byte " << at;
         }
     }
+}
+
+// The component's part of an archived object (checked field by field in the
+// component's own tests); returns the name and the menu name.
+std::pair<std::string, std::string> componentPart(ArchiveBytes& in)
+{
+    EXPECT_EQ(in.int32(), 2);
+    std::string name = in.string();
+    for (int i = 0; i < 2 + 4 + 1 + 4 + 4 + 1 + 1; ++i) // location .. hashKey
+        in.int32();
+    const int listeners = in.int32();
+    for (int i = 0; i < listeners && !in.atEnd(); ++i)
+        in.int32();
+    return {name, in.string()};
+}
+
+TEST_F(KxContainerArchive, ContainerWritesChildrenThenLayoutAfterTheComponentPart)
+{
+    KxContainer box("box");
+    auto* grid = new KxGridLayout(0, 1, 2, 3);
+    grid->setDragMode(1);
+    box.setLayout(grid);
+    box.add(new KxComponent("first"));
+    box.add(new ArchiveTestLabel("second"));
+
+    ArchiveBytes in(writeToBytes(&box));
+    EXPECT_EQ(in.classTag(), "KxContainer");
+    EXPECT_EQ(componentPart(in), std::make_pair(std::string("box"), std::string("KxContainer")));
+    EXPECT_EQ(in.int32(), 1); // container version
+    EXPECT_EQ(in.word(), 2u); // child count, then the children from the head
+    EXPECT_EQ(in.classTag(), "KxComponent");
+    EXPECT_EQ(componentPart(in).first, "first");
+    EXPECT_EQ(in.classTag(), "ArchiveTestLabel");
+    EXPECT_EQ(componentPart(in).first, "second");
+    EXPECT_EQ(in.int32(), 1); // the label's own version and text
+    EXPECT_EQ(in.string(), "");
+    EXPECT_EQ(in.classTag(), "KxGridLayout");
+    const std::int32_t expected[] = {1, 2, 3, 0, 1, 1}; // version, hgap, vgap, rows, cols, drag mode
+    for (std::int32_t value : expected)
+        EXPECT_EQ(in.int32(), value);
+    EXPECT_TRUE(in.atEnd());
 }
 
 TEST_F(KxContainerArchive, LayoutSlotMustHoldALayout)

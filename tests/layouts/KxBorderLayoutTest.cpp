@@ -196,6 +196,16 @@ TEST(KxBorderLayout, ArchiveAndCloneKeepMarginsAndNames)
         EXPECT_TRUE(copy->getRegionName(KxBorderLayout::West).IsEmpty());
         EXPECT_EQ(copy->getDragConstraint(), 0);
     }
+
+    // The base's version and gaps, then the border's version, the margins west,
+    // north, east, south and the names North, South, West, East, Center.
+    wavemill_test::ArchiveBytes in(wavemill_test::writeToBytes(&layout));
+    EXPECT_EQ(in.classTag(), "KxBorderLayout");
+    for (std::int32_t value : {1, 0, 0, 1, 1, 2, 3, 4})
+        EXPECT_EQ(in.int32(), value);
+    for (const char* name : {"top", "", "", "", "body"})
+        EXPECT_EQ(in.string(), name);
+    EXPECT_TRUE(in.atEnd());
 }
 
 } // namespace

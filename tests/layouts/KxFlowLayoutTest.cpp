@@ -78,6 +78,12 @@ TEST(KxFlowLayout, DragModeArchiveAndClone)
     layout.setDragMode(1);
     EXPECT_EQ(layout.getDragConstraint(), 1);
 
+    wavemill_test::ArchiveBytes in(wavemill_test::writeToBytes(&layout));
+    EXPECT_EQ(in.classTag(), "KxFlowLayout");
+    for (std::int32_t value : {1, 3, 4, 2, 1, 1}) // base; version 2, column, drag mode
+        EXPECT_EQ(in.int32(), value);
+    EXPECT_TRUE(in.atEnd());
+
     std::unique_ptr<KxFlowLayout> read(roundTrip(&layout));
     EXPECT_EQ(read->getOrientation(), KxFlowLayout::Column);
     EXPECT_EQ(read->getDragMode(), 1);
