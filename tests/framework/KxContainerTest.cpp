@@ -298,6 +298,35 @@ TEST_F(KxContainerTest, FindComponentAtDescends)
     EXPECT_EQ(root.findComponentAt(CPoint(5, 5)), nullptr);
 }
 
+TEST_F(KxContainerTest, FocusedContainerKeepsPressesOnItsOwnPads)
+{
+    KxContainer root("root");
+    root.setExtents(CRect(0, 0, 300, 300));
+    root.setLayout(new FreeLayout);
+    auto* box = static_cast<ProbeContainer*>(root.add(new ProbeContainer("box")));
+    box->setBounds(CRect(50, 50, 150, 150));
+    box->setStretch(2);
+    auto* child = static_cast<Probe*>(box->add(new Probe("child")));
+    child->setBounds(CRect(0, 0, 100, 100)); // covers the whole box
+
+    struct Case { CPoint point; bool focused; int boxPresses; int childPresses; };
+    const Case cases[] = {
+        {{52, 52}, false, 0, 1},   // not focused: the child under the point
+        {{52, 52}, true, 1, 1},    // the top-left pad
+        {{147, 53}, true, 2, 1},   // the top-right pad
+        {{100, 100}, true, 2, 2},  // inside, away from the pads
+        {{45, 45}, true, 3, 2},    // on the pad, just outside the box
+    };
+    for (const Case& c : cases) {
+        KxComponent::setFocus(c.focused ? box : nullptr);
+        KxEvent press = mouseEvent(WM_LBUTTONDOWN, c.point.x, c.point.y, MK_LBUTTON);
+        root.deliverEvent(press);
+        KxComponent::releaseCapture(nullptr);
+        EXPECT_EQ(box->presses, c.boxPresses) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(child->presses, c.childPresses) << c.point.x << "," << c.point.y;
+    }
+}
+
 TEST_F(KxContainerTest, MenuTargetContainerHandlesEventsItself)
 {
     ProbeContainer root;
