@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace wavemill::res;
@@ -75,55 +76,79 @@ struct LoadedImage {
     ImageData data;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// Reads the images a script names, relative to the script's own folder.
+bool loadImages(const fs::path& input, const ResourceScript& script, std::vector<LoadedImage>& images)
 {
-    if (argc != 3) {
-        std::cerr << "usage: wmrc <script.rc> <output.cpp>\n";
-        return 2;
-    }
-    const fs::path input = argv[1];
-    const fs::path output = argv[2];
-    const std::string shownName = input.filename().string();
-
-    std::string text;
-    if (!readFile(input, text)) {
-        std::cerr << input.string() << ": error: cannot read the resource script\n";
-        return 1;
-    }
-    ScriptError error;
-    std::optional<ResourceScript> script = parseResourceScript(text, input.string(), &error);
-    if (!script) {
-        std::cerr << error.toString() << '\n';
-        return 1;
-    }
-
-    std::vector<LoadedImage> images;
-    for (const ImageReference& ref : script->images) {
+    for (const ImageReference& ref : script.images) {
         const fs::path file = input.parent_path() / ref.file;
         const std::string where = input.string() + ":" + std::to_string(ref.line) + ": error: ";
         if (!endsWithNoCase(ref.file, ".xpm")) {
             std::cerr << where << "expected an .xpm image file for " << imageKindKeyword(ref.kind) << " '"
                       << ref.name.toString() << "' but found '" << ref.file << "'\n";
-            return 1;
+            return false;
         }
         std::string imageText;
         if (!readFile(file, imageText)) {
             std::cerr << where << "cannot read '" << file.string() << "'\n";
-            return 1;
+            return false;
         }
         XpmResult xpm = readXpm(imageText);
         if (!xpm.ok) {
             std::cerr << file.string() << ":" << xpm.errorLine << ": error: " << xpm.error << '\n';
-            return 1;
+            return false;
         }
         if (ref.kind == ImageKind::Cursor && !xpm.hasHotSpot) {
             std::cerr << file.string() << ":1: error: expected a hot spot in the values line of cursor '"
                       << ref.name.toString() << "'\n";
-            return 1;
+            return false;
         }
         images.push_back({ref, std::move(xpm.image)});
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: wmrc <script.rc> [<script.rc>...] <output.cpp>\n";
+        return 2;
+    }
+    const fs::path output = argv[argc - 1];
+    std::vector<fs::path> inputs(argv + 1, argv + argc - 1);
+    std::string shownName;
+    for (const fs::path& input : inputs)
+        shownName += (shownName.empty() ? "" : ", ") + input.filename().string();
+
+    // Each script is checked on its own so that errors name its own lines; the
+    // library then carries them as one script, in the order given.
+    std::string text;
+    std::vector<LoadedImage> images;
+    for (const fs::path& input : inputs) {
+        std::string scriptText;
+        if (!readFile(input, scriptText)) {
+            std::cerr << input.string() << ": error: cannot read the resource script\n";
+            return 1;
+        }
+        ScriptError error;
+        std::optional<ResourceScript> script = parseResourceScript(scriptText, input.string(), &error);
+        if (!script) {
+            std::cerr << error.toString() << '\n';
+            return 1;
+        }
+        if (!loadImages(input, *script, images))
+            return 1;
+        text += scriptText;
+        if (!text.empty() && text.back() != '\n')
+            text += '\n';
+    }
+    if (inputs.size() > 1) {
+        ScriptError error;
+        if (!parseResourceScript(text, shownName, &error)) {
+            std::cerr << error.toString() << " (in the scripts taken together)\n";
+            return 1;
+        }
     }
 
     std::ostringstream out;

@@ -18,7 +18,8 @@ using namespace wavemill::res;
 
 TEST(ResourceModule, LibraryTemplatesAreFoundWithoutRegardToCase)
 {
-    for (const char* name : {"KXEXCEPTION", "KxException", "kxcomponent", "KxFrame", "KXCANVAS", "Debug"})
+    // KXLABEL comes from the second script, controls.rc, compiled into the same module.
+    for (const char* name : {"KXEXCEPTION", "KxException", "kxcomponent", "KxFrame", "KXCANVAS", "Debug", "KxLabel"})
         EXPECT_NE(findDialog(name), nullptr) << name;
     for (const char* name : {"KXCOMPONENT", "KxContainer", "kxcanvas"})
         EXPECT_NE(findMenu(name), nullptr) << name;
