@@ -177,6 +177,16 @@ RECT CWndPlatform::toRect(const QRect& r)
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+void CWndPlatform::reportException(CException* e)
+{
+    reportUnhandled(e);
+}
+
+void CWndPlatform::reportException(const char* what)
+{
+    std::fprintf(stderr, "Wavemill: exception escaped a window message handler: %s\n", what ? what : "");
+}
+
 LRESULT CWndPlatform::deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam, bool translate)
 {
     if (!isLive(window))
@@ -198,9 +208,9 @@ LRESULT CWndPlatform::deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM 
         }
         return window->dispatch(message, wParam, lParam);
     } catch (CException* e) {
-        reportUnhandled(e);
+        reportException(e);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Wavemill: exception escaped a window message handler: %s\n", e.what());
+        reportException(e.what());
     }
     return 0;
 }

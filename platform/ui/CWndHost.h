@@ -3,11 +3,13 @@
 // backing image of its client area and the invalid region, turns every Qt
 // input, size and focus event into the window message with the documented
 // packing, and only ever copies the backing image to the screen.
+#include "platform/core/CException.h"
 #include "platform/ui/CWnd.h"
 
 #include <QCursor>
 #include <QImage>
 #include <climits>
+#include <exception>
 #include <QRegion>
 #include <QWidget>
 
@@ -89,6 +91,22 @@ public:
     // through Qt.
     static LRESULT deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam,
                            bool translate);
+    // Runs code called from the event loop outside a message (timer callbacks)
+    // with the same reporting of exceptions.
+    template <typename F>
+    static void guarded(F&& code)
+    {
+        try {
+            code();
+        } catch (CException* e) {
+            reportException(e);
+        } catch (const std::exception& e) {
+            reportException(e.what());
+        }
+    }
+    // Reports (and deletes) an exception that escaped a handler.
+    static void reportException(CException* e);
+    static void reportException(const char* what);
     static void setFocusWindow(CWnd* window, bool fromQt);
     static void focusLeft(CWnd* window, QWidget* newFocus);
     static void noteCursorPos(const QPoint& screenPos);

@@ -138,7 +138,9 @@ int CWndTimers::FireDue()
         TIMERPROC callback = it->callback;
         ++fired;
         if (callback)
-            callback(CWndPlatform::handleOf(window), WM_TIMER, id, now);
+            CWndPlatform::guarded([callback, handle = CWndPlatform::handleOf(window), timer = id, now] {
+                callback(handle, WM_TIMER, timer, now);
+            });
         else
             CWndPlatform::deliver(window, WM_TIMER, id, 0, false);
     }

@@ -340,6 +340,23 @@ TEST_F(CWndTest, TimerWithACallbackCallsItInsteadOfSendingTheMessage)
     EXPECT_EQ(window.count(WM_TIMER), 0);
 }
 
+void throwingTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    callbackTicks.emplace_back(nullptr, id);
+    throw new CException;
+}
+
+TEST_F(CWndTest, ExceptionFromATimerCallbackIsReportedAndLaterTimersStillRun)
+{
+    RecordingWnd& window = makeWindow();
+    callbackTicks.clear();
+    window.SetTimer(1, 40, &throwingTick);
+    window.SetTimer(2, 40);
+    EXPECT_EQ(EventSynth::advance(40), 2);
+    EXPECT_EQ(callbackTicks.size(), 1u);
+    EXPECT_EQ(window.count(WM_TIMER), 1);
+}
+
 TEST_F(CWndTest, TimerHandlerMayKillAnotherDueTimer)
 {
     RecordingWnd& window = makeWindow();
