@@ -1,13 +1,18 @@
 #include "framework/KxPanel.h"
 
 #include "FrameworkTestSupport.h"
+#include "foundation/KxBitSet.h"
 #include "framework/KxCanvas.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CMemFile.h"
 #include "framework/KxContainer.h"
 #include "platform/ui/WinMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using wavemill_test::ComponentLeakCheck;
 
@@ -50,6 +55,63 @@ TEST(KxPanel, ArchiveAndCloneKeepBorderAndProperties)
         EXPECT_STREQ(copy->getProperty("scale").c_str(), "2.5");
         EXPECT_NE(copy->findComponent("child"), nullptr);
     }
+}
+
+namespace {
+
+constexpr int marker = 0x5A5A5A5A;
+
+// A panel in its archive layout, written by hand: the container part, the
+// version and the fields the caller writes, then a marker.
+std::vector<BYTE> panelBytes(int version, const std::function<void(CArchive&)>& fields)
+{
+    CMemFile file;
+    {
+        CArchive archive(&file, CArchive::store);
+        archive.WriteClass(RUNTIME_CLASS(KxPanel));
+        KxContainer container("old");
+        container.KxContainer::Serialize(archive);
+        archive << version;
+        fields(archive);
+        archive << marker;
+        archive.Close();
+    }
+    return file.Detach();
+}
+
+// Reads the panel and checks that exactly its fields were consumed.
+std::unique_ptr<KxPanel> readPanel(const std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    std::unique_ptr<KxPanel> panel(static_cast<KxPanel*>(archive.ReadObject(RUNTIME_CLASS(KxPanel))));
+    int next = 0;
+    archive >> next;
+    EXPECT_EQ(next, marker);
+    return panel;
+}
+
+} // namespace
+
+TEST(KxPanel, ReadsTheDocumentedLayoutAndVersionZero)
+{
+    ComponentLeakCheck leaks;
+    auto panel = readPanel(panelBytes(1, [](CArchive& archive) {
+        KxBitSet(0).writeObject(archive); // no border
+        KxProperties properties;
+        properties.addProperty("units", "kV");
+        properties.writeObject(archive);
+    }));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_STREQ(panel->getName(), "old");
+    EXPECT_FALSE(panel->isBorder());
+    EXPECT_STREQ(panel->getProperty("units").c_str(), "kV");
+
+    // Version 0 has nothing after the version: the defaults stay.
+    panel = readPanel(panelBytes(0, [](CArchive&) {}));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isBorder());
+    EXPECT_EQ(panel->getProperties().getPropertyCount(), 0);
 }
 
 class KxPanelFocusTest : public ::testing::Test
