@@ -543,6 +543,14 @@ TEST_F(KxComponentTest, ZOrderCommandsAndPasteOnAPlainComponent)
 
 TEST_F(KxComponentTest, PropertiesGoThroughTheInstalledHandler)
 {
+    // The dialogs layer installs a real handler when the library loads; this
+    // test starts without one and puts it back afterwards.
+    struct HandlerRestore {
+        KxComponent::PropertiesHandler saved = KxComponent::getPropertiesHandler();
+        ~HandlerRestore() { KxComponent::setPropertiesHandler(saved); }
+    } restore;
+    KxComponent::setPropertiesHandler(nullptr);
+
     ProbeContainer box;
     KxComponent* child = box.add(new KxComponent("child"));
     KxEvent properties = commandEvent(57720);
