@@ -382,7 +382,8 @@ BOOL CWnd::DestroyWindow()
     }
     if (r.focus == this)
         r.focus = nullptr;
-    dispatch(WM_DESTROY, 0, 0);
+    // Destruction also runs from widget destructors: nothing may unwind out of it.
+    CWndPlatform::guarded([this] { dispatch(WM_DESTROY, 0, 0); });
 
     // Child and owned windows go with their parent (after it heard WM_DESTROY).
     std::vector<CWnd*> dependants;
@@ -417,7 +418,7 @@ BOOL CWnd::DestroyWindow()
     }
     m_ownsWidget = false;
     m_destroying = false;
-    dispatch(WM_NCDESTROY, 0, 0);
+    CWndPlatform::guarded([this] { dispatch(WM_NCDESTROY, 0, 0); });
     return TRUE;
 }
 

@@ -398,6 +398,22 @@ TEST_F(CWndTest, ExceptionsFromHandlersDoNotUnwindThroughQt)
     synth.key(Qt::Key_F4);
     EXPECT_EQ(window.count(WM_LBUTTONUP), 1);  // still working
     EXPECT_EQ(window.count(WM_KEYUP), 1);
+
+    // Destruction runs to the end, also when Qt deletes the widget.
+    for (bool byQt : {false, true}) {
+        SCOPED_TRACE(byQt);
+        RecordingWnd& doomed = makeWindow();
+        doomed.onMessage = [](UINT message, WPARAM, LPARAM) {
+            if (message == WM_DESTROY)
+                throw new CException;
+        };
+        if (byQt)
+            delete doomed.widget();
+        else
+            doomed.DestroyWindow();
+        EXPECT_EQ(doomed.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(doomed.count(WM_NCDESTROY), 1);
+    }
 }
 
 TEST_F(CWndTest, SizeMessagesPackTheClientSizeAlsoForHiddenWindows)
