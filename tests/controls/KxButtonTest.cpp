@@ -1,7 +1,10 @@
 #include "controls/KxButton.h"
 
 #include "../framework/FrameworkTestSupport.h"
+#include "foundation/KxBitSet.h"
 #include "layouts/KxBagLayout.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CMemFile.h"
 #include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
 
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using wavemill_test::ComponentLeakCheck;
 using wavemill_test::mouseEvent;
@@ -164,6 +168,39 @@ TEST(KxButton, ArchiveAndCloneKeepTheButtonFields)
         EXPECT_STREQ(copy->secondText, "second");
         EXPECT_EQ(copy->options, button.options);
     }
+}
+
+// The button's fields follow the label's, with no version of their own.
+TEST(KxButton, ReadsTheDocumentedFieldOrder)
+{
+    ComponentLeakCheck leaks;
+    constexpr int marker = 0x5A5A5A5A;
+    CMemFile file;
+    {
+        CArchive archive(&file, CArchive::store);
+        archive.WriteClass(RUNTIME_CLASS(KxButton));
+        KxLabel label("old");
+        label.setText("+");
+        label.KxLabel::Serialize(archive);
+        KxBitSet(0x21).writeObject(archive); // options
+        archive << int(KxButton::TOGGLE) << int(7) << CString("second");
+        archive << marker;
+        archive.Close();
+    }
+    std::vector<BYTE> bytes = file.Detach();
+    CMemFile in(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&in, CArchive::load);
+    std::unique_ptr<KxButton> button(
+        static_cast<KxButton*>(archive.ReadObject(RUNTIME_CLASS(KxButton))));
+    int next = 0;
+    archive >> next;
+    EXPECT_EQ(next, marker);
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(button->getText(), "+");
+    EXPECT_EQ(button->options, KxBitSet(0x21));
+    EXPECT_EQ(button->getButtonType(), KxButton::TOGGLE);
+    EXPECT_EQ(button->getActivation(), 7);
+    EXPECT_STREQ(button->secondText, "second");
 }
 
 // ---- painting ---------------------------------------------------------------------
