@@ -321,13 +321,43 @@ bool KxComponent::contains(const CPoint& point)
 }
 
 namespace {
-bool nearPoint(const CPoint& point, int x, int y, int pad)
+bool nearPoint(const CPoint& point, const CPoint& centre, int pad)
 {
-    const long long dx = (long long)point.x - x;
-    const long long dy = (long long)point.y - y;
+    const long long dx = (long long)point.x - centre.x;
+    const long long dy = (long long)point.y - centre.y;
     return dx >= -pad && dx <= pad && dy >= -pad && dy <= pad;
 }
 } // namespace
+
+// The pad points of a rectangle, numbered clockwise from the top-left corner and
+// listed in the order hit testing tries them: the two corners of every stretch
+// mode, the other two corners from mode 2, and from mode 3 the edge middles
+// where the rectangle is wider (taller) than two pads of half-size h.
+int KxComponent::padPoints(const CRect& rect, int stretchMode, int h, PadPoint (&pads)[8])
+{
+    int count = 0;
+    if (stretchMode <= 0)
+        return count;
+    pads[count++] = {1, rect.TopLeft()};
+    pads[count++] = {5, rect.BottomRight()};
+    if (stretchMode >= 2) {
+        pads[count++] = {7, CPoint(rect.left, rect.bottom)};
+        pads[count++] = {3, CPoint(rect.right, rect.top)};
+    }
+    if (stretchMode == 3) {
+        const int midX = int(((long long)rect.left + rect.right) / 2);
+        const int midY = int(((long long)rect.top + rect.bottom) / 2);
+        if ((long long)rect.right - rect.left > 4LL * h) {
+            pads[count++] = {2, CPoint(midX, rect.top)};
+            pads[count++] = {6, CPoint(midX, rect.bottom)};
+        }
+        if ((long long)rect.bottom - rect.top > 4LL * h) {
+            pads[count++] = {4, CPoint(rect.right, midY)};
+            pads[count++] = {8, CPoint(rect.left, midY)};
+        }
+    }
+    return count;
+}
 
 int KxComponent::hitTest(const CPoint& point)
 {
@@ -344,32 +374,11 @@ int KxComponent::hitTest(const CPoint& point)
     inner.DeflateRect(h, h);
     if (inner.PtInRect(point))
         return 0;
-    const int midX = int(((long long)e.left + e.right) / 2);
-    const int midY = int(((long long)e.top + e.bottom) / 2);
-    if (nearPoint(point, e.left, e.top, h))
-        return 1;
-    if (nearPoint(point, e.right, e.bottom, h))
-        return 5;
-    if (stretch >= 2) {
-        if (nearPoint(point, e.left, e.bottom, h))
-            return 7;
-        if (nearPoint(point, e.right, e.top, h))
-            return 3;
-    }
-    if (stretch == 3) {
-        if (e.Width() > 4 * h) {
-            if (nearPoint(point, midX, e.top, h))
-                return 2;
-            if (nearPoint(point, midX, e.bottom, h))
-                return 6;
-        }
-        if (e.Height() > 4 * h) {
-            if (nearPoint(point, e.right, midY, h))
-                return 4;
-            if (nearPoint(point, e.left, midY, h))
-                return 8;
-        }
-    }
+    PadPoint pads[8];
+    const int count = padPoints(e, stretch, h, pads);
+    for (int i = 0; i < count; ++i)
+        if (nearPoint(point, pads[i].point, h))
+            return pads[i].number;
     return 0;
 }
 
@@ -1237,10 +1246,6 @@ bool KxComponent::processMenuEvent(KxEvent& e)
 
 // ==== invalidation, painting, outlines, pads and metafile export ====
 
-// and metafile export.
-
-
-
 namespace {
 CDC* deviceOf(KxGraphics& g) { return g.getDC(); }
 
@@ -1257,6 +1262,36 @@ CRect withPads(const KxComponent& c, CRect rect)
     }
     return rect;
 }
+
+// Black pen, hollow brush and the inverting raster mode, for outlines that a
+// second drawing erases; what was selected before comes back at the end.
+class InvertingOutline
+{
+public:
+    explicit InvertingOutline(CDC* device)
+        : device(device),
+          oldPen(KxComponent::cBlackPen ? device->SelectObject(KxComponent::cBlackPen) : nullptr),
+          oldBrush(KxComponent::cNullBrush ? device->SelectObject(KxComponent::cNullBrush) : nullptr),
+          oldMode(device->SetROP2(R2_NOT))
+    {
+    }
+    ~InvertingOutline()
+    {
+        device->SetROP2(oldMode);
+        if (oldBrush)
+            device->SelectObject(oldBrush);
+        if (oldPen)
+            device->SelectObject(oldPen);
+    }
+    InvertingOutline(const InvertingOutline&) = delete;
+    InvertingOutline& operator=(const InvertingOutline&) = delete;
+
+private:
+    CDC* device;
+    CPen* oldPen;
+    CBrush* oldBrush;
+    int oldMode;
+};
 } // namespace
 
 CRect KxComponent::padExtents() const { return withPads(*this, extents); }
@@ -1331,16 +1366,8 @@ void KxComponent::paintAll(KxGraphics& g)
         return;
     g += location;
     if (outline) {
-        CDC* device = deviceOf(g);
-        CPen* oldPen = cBlackPen ? device->SelectObject(cBlackPen) : nullptr;
-        CBrush* oldBrush = cNullBrush ? device->SelectObject(cNullBrush) : nullptr;
-        const int oldMode = device->SetROP2(R2_NOT);
+        InvertingOutline inverting(deviceOf(g));
         paintXOR(g);
-        device->SetROP2(oldMode);
-        if (oldBrush)
-            device->SelectObject(oldBrush);
-        if (oldPen)
-            device->SelectObject(oldPen);
     } else {
         const bool clip = clipToExtents && !isMetaFileRecorder(g);
         const CRect savedClip = g.getClipBounds();
@@ -1366,16 +1393,8 @@ void KxComponent::drawFocus(KxGraphics&) {}
 
 void KxComponent::drawRectTracker(KxGraphics& g, const CRect& rect)
 {
-    CDC* device = deviceOf(g);
-    CPen* oldPen = cBlackPen ? device->SelectObject(cBlackPen) : nullptr;
-    CBrush* oldBrush = cNullBrush ? device->SelectObject(cNullBrush) : nullptr;
-    const int oldMode = device->SetROP2(R2_NOT);
-    device->Rectangle(rect);
-    device->SetROP2(oldMode);
-    if (oldBrush)
-        device->SelectObject(oldBrush);
-    if (oldPen)
-        device->SelectObject(oldPen);
+    InvertingOutline inverting(deviceOf(g));
+    deviceOf(g)->Rectangle(rect);
 }
 
 void KxComponent::drawPads(KxGraphics& g, const CRect& rect)
@@ -1389,25 +1408,8 @@ void KxComponent::drawPads(KxGraphics& g, const CRect& rect)
     else
         colour = rect.Height() >= 0 ? 0x7FFFFF : 0xFFFF7F;
 
-    std::vector<CPoint> points{rect.TopLeft(), rect.BottomRight()};
-    if (stretch >= 2) {
-        points.emplace_back(rect.left, rect.bottom);
-        points.emplace_back(rect.right, rect.top);
-    }
-    if (stretch == 3) {
-        CRect inner = rect;
-        inner.DeflateRect(h, h);
-        const int midX = int(((long long)rect.left + rect.right) / 2);
-        const int midY = int(((long long)rect.top + rect.bottom) / 2);
-        if (inner.Width() > 2 * h) {
-            points.emplace_back(midX, rect.top);
-            points.emplace_back(midX, rect.bottom);
-        }
-        if (inner.Height() > 2 * h) {
-            points.emplace_back(rect.left, midY);
-            points.emplace_back(rect.right, midY);
-        }
-    }
+    PadPoint pads[8];
+    const int count = padPoints(rect, stretch, h, pads);
 
     CDC* device = deviceOf(g);
     CPen pen(PS_SOLID, 0, colour);
@@ -1415,8 +1417,10 @@ void KxComponent::drawPads(KxGraphics& g, const CRect& rect)
     CPen* oldPen = device->SelectObject(&pen);
     CBrush* oldBrush = device->SelectObject(&brush);
     const int oldMode = device->SetROP2(R2_XORPEN);
-    for (const CPoint& p : points)
+    for (int i = 0; i < count; ++i) {
+        const CPoint& p = pads[i].point;
         device->Rectangle(p.x - h, p.y - h, p.x + h, p.y + h);
+    }
     device->SetROP2(oldMode);
     device->SelectObject(oldBrush);
     device->SelectObject(oldPen);

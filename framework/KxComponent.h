@@ -327,6 +327,13 @@ protected:
     bool saveAsMetaFile(KxEvent& e);
     void drawDragOutline(KxGraphics& g);
     CRect padExtents() const;
+    struct PadPoint
+    {
+        int number; // 1..8, clockwise from the top-left corner
+        CPoint point;
+    };
+    // The pads of rect for a stretch mode in hit-test order; returns how many.
+    static int padPoints(const CRect& rect, int stretchMode, int h, PadPoint (&pads)[8]);
 
     // Listener numbers read from an archive, waiting for applyHashTable; kept
     // apart from the listener list so that a tree that is never resolved holds
