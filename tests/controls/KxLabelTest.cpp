@@ -455,6 +455,35 @@ TEST(KxLabel, BackgroundFollowsTheStyleAndTheUserColour)
               QRect());
 }
 
+// Text is placed by both alignments inside the client rectangle (2, 2, 106,
+// 34) and drawn in the text colour.
+TEST(KxLabel, TextFollowsTheAlignmentsInTheTextColour)
+{
+    ComponentLeakCheck leaks;
+    controls_test::StyleScope style;
+    KxComponent::setStyle(0);
+    for (int horizontal = 0; horizontal < 3; ++horizontal)
+        for (int vertical = 0; vertical < 3; ++vertical) {
+            SCOPED_TRACE(::testing::Message() << horizontal << ", " << vertical);
+            KxLabel label("l");
+            label.setBorder(false);
+            label.setFillStyle(0);
+            label.setText("Hg");
+            label.setTextColor(0x0000FF);
+            label.setHorizontalAlignment(horizontal);
+            label.setVerticalAlignment(vertical);
+            QImage image = controls_test::paintImage(label, 108, 36);
+            QRect ink = wavemill::test::boundsOfOtherPixels(image, qRgb(255, 255, 255));
+            ASSERT_FALSE(ink.isNull());
+            const int expectedX[3] = {2, 54 - (ink.width() + 1) / 2, 106 - ink.width()};
+            const int expectedY[3] = {2, 18 - (ink.height() + 1) / 2, 34 - ink.height()};
+            // Glyph bearings and the font's internal leading leave a few units.
+            EXPECT_NEAR(ink.left(), expectedX[horizontal], 3);
+            EXPECT_NEAR(ink.top(), expectedY[vertical], 4);
+            EXPECT_GT(wavemill::test::countPixels(image, qRgb(255, 0, 0)), 0);
+        }
+}
+
 #include "graphics/KxImage.h"
 
 TEST(KxLabel, ImageIsOwnedClonedAndArchived)
