@@ -172,6 +172,22 @@ void EmfRecorder::syncClip(const DCState& want)
         }
     }
     end();
+    // Some readers ignore region data but honour a clip rectangle; with a plain
+    // mapping the region's box converts to logical units exactly, so repeating it
+    // as a rectangle changes nothing for readers that apply the region.
+    if (want.hasClip && want.mapMode == MM_TEXT) {
+        const QRect box = want.clip.boundingRect();
+        POINT corners[2] = {{box.left(), box.top()}, {box.right() + 1, box.bottom() + 1}};
+        for (POINT& corner : corners) {
+            corner.x = LONG(std::clamp<std::int64_t>(std::int64_t(corner.x) - want.viewportOrg.x() + want.windowOrg.x(),
+                                                     INT32_MIN, INT32_MAX));
+            corner.y = LONG(std::clamp<std::int64_t>(std::int64_t(corner.y) - want.viewportOrg.y() + want.windowOrg.y(),
+                                                     INT32_MIN, INT32_MAX));
+        }
+        begin(emr::INTERSECTCLIPRECT);
+        rectl(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+        end();
+    }
     e.hasClip = want.hasClip;
     e.clip = want.clip;
 }

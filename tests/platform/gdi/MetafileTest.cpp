@@ -188,19 +188,24 @@ TEST(Metafile, FileStartsWithAConsistentHeader)
     EXPECT_EQ(u32(bytes, 16), std::uint32_t(kWidth - 1));  // bounds right (inclusive)
     // Walk the records: the count matches, the last one is EMR_EOF and fills the file.
     std::size_t offset = 0;
-    std::uint32_t records = 0, lastType = 0, handles = 0;
+    std::uint32_t records = 0, lastType = 0, handles = 0, clipRegions = 0, clipRects = 0;
     while (offset + 8 <= bytes.size()) {
         const std::uint32_t type = u32(bytes, offset), size = u32(bytes, offset + 4);
         ASSERT_GE(size, 8u);
         ASSERT_EQ(size % 4, 0u);
         if (type == 38 || type == 39 || type == 82 || type == 95)  // object creation
             handles = std::max(handles, u32(bytes, offset + 8));
+        // A clip region is repeated as a rectangle for readers that skip region data.
+        clipRegions += type == 75 && u32(bytes, offset + 8) != 0;
+        clipRects += type == 30;
         lastType = type;
         ++records;
         offset += size;
     }
     EXPECT_EQ(offset, bytes.size());
     EXPECT_EQ(lastType, 14u);
+    EXPECT_GT(clipRegions, 0u);
+    EXPECT_EQ(clipRects, clipRegions);
     EXPECT_EQ(u32(bytes, 52), records);
     EXPECT_GT(handles, 0u);
     EXPECT_GT(bytes[56] | (bytes[57] << 8), int(handles));  // nHandles counts index 0 too
