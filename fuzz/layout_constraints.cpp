@@ -3,6 +3,11 @@
 // border-layout container (a refused constraint must leave the container and its
 // layout as they were), then the container is laid out, a child removed, and the
 // layout written and read back.
+//
+// A first byte of 0xA5 marks the other kind of input: the rest is an archive
+// holding a container tree with border, flow and grid layouts (margins, gaps,
+// rows and columns as an archive may hold them), which must either be refused
+// with an archive exception or lay out at several sizes without overflowing.
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
 #include "layouts/KxBorderLayout.h"
@@ -73,12 +78,40 @@ void exercise(const std::vector<std::string>& constraints, int margin)
     delete read;
 }
 
+constexpr uint8_t archiveMarker = 0xA5;
+
+void layOutArchive(const uint8_t* data, size_t size)
+{
+    CMemFile input(data, UINT(size));
+    KxContainer* read = nullptr;
+    try {
+        CArchive archive(&input, CArchive::load);
+        read = static_cast<KxContainer*>(archive.ReadObject(RUNTIME_CLASS(KxContainer)));
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    if (!read)
+        return;
+    KxComponent::resolveListenerKeys(read);
+    for (const CRect& extents : {CRect(0, 0, 200, 100), CRect(-50, -40, 10, 5), CRect(0, 0, 0, 0),
+                                 CRect(-2147483647 - 1, 0, 2147483647, 10)}) {
+        read->setExtents(extents);
+        read->layoutAll();
+    }
+    delete read;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 4096)
         return 0;
+    if (data[0] == archiveMarker) {
+        layOutArchive(data + 1, size - 1);
+        return 0;
+    }
     const int margin = int(int8_t(data[0]));
     std::vector<std::string> constraints;
     std::string current;
