@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -337,10 +338,14 @@ void KxGraphics::draw3DOval(const CRect& rect, bool raised)
     device->SelectObject(previous);
 }
 
-void KxGraphics::arcPoints(const CRect& rect, double start, double sweep, CPoint& from, CPoint& to) const
+bool KxGraphics::arcPoints(const CRect& rect, double start, double sweep, CPoint& from, CPoint& to) const
 {
-    const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-    const double w = rect.right - rect.left, h = rect.bottom - rect.top;
+    // An angle that is not a number has no ray; converting it would be undefined.
+    if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(start + sweep))
+        return false;
+    const double cx = double((std::int64_t(rect.left) + rect.right) / 2);
+    const double cy = double((std::int64_t(rect.top) + rect.bottom) / 2);
+    const double w = double(rect.right) - rect.left, h = double(rect.bottom) - rect.top;
     const double first = sweep >= 0 ? start : start + sweep;
     const double last = sweep >= 0 ? start + sweep : start;
     auto ray = [&](double degrees) {
@@ -352,27 +357,28 @@ void KxGraphics::arcPoints(const CRect& rect, double start, double sweep, CPoint
     };
     from = ray(first);
     to = ray(last);
+    return true;
 }
 
 void KxGraphics::drawArc(const CRect& rect, double start, double sweep)
 {
     CPoint from, to;
-    arcPoints(rect, start, sweep, from, to);
-    device->Arc(&rect, from, to);
+    if (arcPoints(rect, start, sweep, from, to))
+        device->Arc(&rect, from, to);
 }
 
 void KxGraphics::drawPie(const CRect& rect, double start, double sweep)
 {
     CPoint from, to;
-    arcPoints(rect, start, sweep, from, to);
-    device->Pie(&rect, from, to);
+    if (arcPoints(rect, start, sweep, from, to))
+        device->Pie(&rect, from, to);
 }
 
 void KxGraphics::drawChord(const CRect& rect, double start, double sweep)
 {
     CPoint from, to;
-    arcPoints(rect, start, sweep, from, to);
-    device->Chord(&rect, from, to);
+    if (arcPoints(rect, start, sweep, from, to))
+        device->Chord(&rect, from, to);
 }
 
 void KxGraphics::fillTriangle(const CPoint& p1, const CPoint& p2, const CPoint& p3)

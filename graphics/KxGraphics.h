@@ -109,7 +109,8 @@ public:
 
 private:
     void initialise();
-    void arcPoints(const CRect& rect, double start, double sweep, CPoint& from, CPoint& to) const;
+    // False when an angle is not finite (nothing is drawn then).
+    bool arcPoints(const CRect& rect, double start, double sweep, CPoint& from, CPoint& to) const;
 
     CDC* device;
     int serial = 0;

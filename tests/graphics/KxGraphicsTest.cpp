@@ -10,6 +10,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 using namespace wavemill::test;
 
 namespace {
@@ -217,6 +220,17 @@ TEST(KxGraphics, ArcWithNegativeSweepMatchesTheMirroredPositiveOne)
     }
     EXPECT_EQ(pie.at(25, 38), qRgb(255, 0, 0));
     EXPECT_EQ(pie.at(45, 20), 0xFFFFFFFFu);
+    // Angles that are not numbers have no rays: nothing is drawn.
+    Surface none;
+    {
+        KxGraphics g(&none.dc, false);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        g.drawArc(box, nan, 90);
+        g.drawPie(box, 0, inf);
+        g.drawChord(CRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), 1e308, 1e308);
+    }
+    EXPECT_TRUE(boundsOfOtherPixels(none.image, 0xFFFFFFFF).isEmpty());
 }
 
 TEST(KxGraphics, HatchedAndShadedFills)
