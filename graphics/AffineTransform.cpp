@@ -11,11 +11,21 @@ void AffineTransform::translate(double dx, double dy)
 
 void AffineTransform::rotate(double d)
 {
+    // A turn that is not a number would leave every coefficient NaN.
+    if (!std::isfinite(d))
+        return;
     rotation = mirrored ? rotation - d : rotation + d;
     if (rotation > 180)
         rotation -= 360;
     else if (rotation <= -180)
         rotation += 360;
+    // Turns of more than a full circle need more than one step; the remainder
+    // is exact, so ordinary angles come out as the single step gives them.
+    if (rotation > 180 || rotation <= -180) {
+        rotation = std::remainder(rotation, 360.0);
+        if (rotation <= -180)
+            rotation += 360;
+    }
     const double s = std::sin(d * 0.017453292519944444), c = std::cos(d * 0.017453292519944444);
     const double n0 = s * m2 + c * m0, n2 = c * m2 - s * m0;
     const double n1 = s * m3 + c * m1, n3 = c * m3 - s * m1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(AffineTransform, RotateMirrorAndMap)
 {
     AffineTransform t;
@@ -16,6 +18,19 @@ TEST(AffineTransform, RotateMirrorAndMap)
     EXPECT_EQ(t.getRotation(), -170);
     t.rotate(-10);
     EXPECT_EQ(t.getRotation(), 180);  // -180 is brought to 180
+    // More than a full turn still ends inside (-180, 180]; a turn that is not
+    // a number is ignored instead of spoiling the map.
+    AffineTransform spun;
+    spun.rotate(900);
+    EXPECT_EQ(spun.getRotation(), 180);
+    spun.rotate(-1e6);
+    EXPECT_GT(spun.getRotation(), -180);
+    EXPECT_LE(spun.getRotation(), 180);
+    AffineTransform kept;
+    kept.rotate(std::numeric_limits<double>::quiet_NaN());
+    kept.rotate(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(kept.getRotation(), 0);
+    EXPECT_EQ(kept.WPtoLP(2, 3), CPoint(2, 3));
 
     AffineTransform mirrored;
     mirrored.Mirror();
