@@ -148,9 +148,30 @@ void EventSynth::keyVk(UINT virtualKey, Qt::KeyboardModifiers modifiers)
     key(qtKey, modifiers);
 }
 
+namespace {
+
+// Control characters are typed with their own keys, as a keyboard does.
+int controlKey(QChar c)
+{
+    switch (c.unicode()) {
+    case '\t': return Qt::Key_Tab;
+    case '\r':
+    case '\n': return Qt::Key_Return;
+    case '\b': return Qt::Key_Backspace;
+    case 27: return Qt::Key_Escape;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 void EventSynth::type(const QString& text)
 {
     for (QChar c : text) {
+        if (int qtKey = controlKey(c)) {
+            key(qtKey);
+            continue;
+        }
         QString one(c);
         int qtKey = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode());
         Qt::KeyboardModifiers modifiers = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;

@@ -50,7 +50,8 @@ public:
     void key(int qtKey, Qt::KeyboardModifiers modifiers = {});
     // The same by virtual key (VK_F5, 'A', VK_ADD ...).
     void keyVk(UINT virtualKey, Qt::KeyboardModifiers modifiers = {});
-    // Each character as a key press and release carrying it as text.
+    // Each character as a key press and release carrying it as text; tab,
+    // line end, backspace and escape press their own keys (a line end types '\r').
     void type(const QString& text);
 
     // ---- clock and event loop ---------------------------------------------------------------

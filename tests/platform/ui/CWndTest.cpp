@@ -192,6 +192,21 @@ TEST_F(CWndTest, KeysBecomeKeyAndCharacterMessages)
     }
 }
 
+TEST_F(CWndTest, TypedTextPressesTheKeysOfItsControlCharacters)
+{
+    RecordingWnd& window = makeWindow();
+    EventSynth(&window).type(QStringLiteral("a\tB\n"));
+    std::vector<WPARAM> keys, chars;
+    for (const auto& m : window.log) {
+        if (m.message == WM_KEYDOWN)
+            keys.push_back(m.wParam);
+        if (m.message == WM_CHAR)
+            chars.push_back(m.wParam);
+    }
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'A', VK_TAB, 'B', VK_RETURN}));
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', '\t', 'B', '\r'}));
+}
+
 TEST_F(CWndTest, HeldKeyRepeatsKeyDownWithThePreviousStateBit)
 {
     RecordingWnd& window = makeWindow();
