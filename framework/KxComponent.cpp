@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 IMPLEMENT_SERIAL(KxComponent, KxObject, 0)
@@ -981,11 +982,11 @@ bool KxComponent::copyToClipboard(KxEvent& e, bool asMetaFile)
     // The picture is painted in the parent's coordinates (paintAll applies the
     // location), so the device is the parent's; a component outside a window
     // paints on a device compatible with the screen.
-    CDC* device = parent ? parent->getGraphics(e.window) : nullptr;
+    const std::unique_ptr<CDC> device = parentDevice(e.window);
     CDC screenCompatible;
     if (!device)
         screenCompatible.CreateCompatibleDC(nullptr);
-    CDC* reference = device ? device : &screenCompatible;
+    CDC* reference = device ? device.get() : &screenCompatible;
     const KxClipboard::Painter painter = [this](CDC& dc) {
         KxGraphics g(&dc, false);
         paintAll(g);
@@ -994,7 +995,6 @@ bool KxComponent::copyToClipboard(KxEvent& e, bool asMetaFile)
         KxClipboard::setMetaFile(getBounds(), reference, painter, e.window);
     else
         KxClipboard::setBitmap(getBounds(), reference, painter, e.window);
-    delete device;
     return true;
 }
 
@@ -1116,31 +1116,26 @@ void KxComponent::mouseDragged(KxEvent& e)
 {
     if (iDragMode == -1)
         return;
-    CDC* device = parent ? parent->getGraphics(e.window) : nullptr;
+    const std::unique_ptr<CDC> device = parentDevice(e.window);
     if (bFirstDrag) {
         const CSize moved = e.point - ptPress;
         const int unit = getUnitSize();
-        if (4LL * std::llabs(moved.cx) < unit && 4LL * std::llabs(moved.cy) < unit) {
-            delete device;
+        if (4LL * std::llabs(moved.cx) < unit && 4LL * std::llabs(moved.cy) < unit)
             return;
-        }
         componentDragging();
         bFirstDrag = false;
         setVisible(false);
         invalidate(true);
     } else if (device) {
-        KxGraphics g(device, false);
+        KxGraphics g(device.get(), false);
         drawDragOutline(g);
     }
     const CPoint clamped(clampInt(e.point.x, rLimits.left, std::max(rLimits.left, rLimits.right)),
                          clampInt(e.point.y, rLimits.top, std::max(rLimits.top, rLimits.bottom)));
     ptOffset = CPoint(clamped - ptPress);
     if (device) {
-        {
-            KxGraphics g(device, false);
-            drawDragOutline(g);
-        }
-        delete device;
+        KxGraphics g(device.get(), false);
+        drawDragOutline(g);
     }
 }
 
@@ -1156,12 +1151,9 @@ void KxComponent::mouseReleased(KxEvent& e)
         return;
     }
     bFirstDrag = true;
-    if (CDC* device = parent ? parent->getGraphics(e.window) : nullptr) {
-        {
-            KxGraphics g(device, false);
-            drawDragOutline(g);
-        }
-        delete device;
+    if (const std::unique_ptr<CDC> device = parentDevice(e.window)) {
+        KxGraphics g(device.get(), false);
+        drawDragOutline(g);
     }
     // A release this soon after the press is a click that slipped, not a drag.
     // Measured modulo 2^32, so a tick count that wraps between press and release
@@ -1321,42 +1313,44 @@ void KxComponent::repaintRect(const CRect& rect)
         return;
     const CRect area = rect + location;
     for (int index = 0;; ++index) {
-        CDC* device = parent->getGraphics(index);
+        // Owned here, so that a paint that throws does not leak the device.
+        const std::unique_ptr<CDC> device(parent->getGraphics(index));
         if (!device)
             break;
         device->IntersectClipRect(area);
         if (bDoubleBuffered) {
-            KxBufferedContext buffer(device, true);
+            KxBufferedContext buffer(device.get(), true);
             KxGraphics g(buffer.getGraphics(), false);
             paintAll(g);
         } else {
-            KxGraphics g(device, false);
+            KxGraphics g(device.get(), false);
             paintAll(g);
         }
-        delete device;
     }
 }
 
 void KxComponent::repaint() { repaintRect(padExtents()); }
 
+std::unique_ptr<CDC> KxComponent::parentDevice(CWnd* window) const
+{
+    return std::unique_ptr<CDC>(parent ? parent->getGraphics(window) : nullptr);
+}
+
+CDC* KxComponent::inLocalCoordinates(CDC* parentDevice) const
+{
+    if (parentDevice)
+        parentDevice->OffsetWindowOrg(-location.x, -location.y);
+    return parentDevice;
+}
+
 CDC* KxComponent::getGraphics(CWnd* window)
 {
-    if (!parent)
-        return nullptr;
-    CDC* device = parent->getGraphics(window);
-    if (device)
-        device->OffsetWindowOrg(-location.x, -location.y);
-    return device;
+    return parent ? inLocalCoordinates(parent->getGraphics(window)) : nullptr;
 }
 
 CDC* KxComponent::getGraphics(int index)
 {
-    if (!parent)
-        return nullptr;
-    CDC* device = parent->getGraphics(index);
-    if (device)
-        device->OffsetWindowOrg(-location.x, -location.y);
-    return device;
+    return parent ? inLocalCoordinates(parent->getGraphics(index)) : nullptr;
 }
 
 void KxComponent::paintAll(KxGraphics& g)
@@ -1428,12 +1422,10 @@ void KxComponent::drawPads(KxGraphics& g, const CRect& rect)
 
 void KxComponent::createMetaFile(const char* path)
 {
-    CDC* reference = getGraphics(0);
+    const std::unique_ptr<CDC> reference(getGraphics(0));
     CMetaFileDC metaFile;
-    if (!reference || !path || !metaFile.CreateEnhanced(reference, path, nullptr, nullptr)) {
-        delete reference;
+    if (!reference || !path || !metaFile.CreateEnhanced(reference.get(), path, nullptr, nullptr))
         throwError(nullptr, "Unable to create metafile.");
-    }
     // The picture starts at the component's top-left corner: paintAll draws in
     // the parent's coordinates, where that corner is the location.
     metaFile.OffsetWindowOrg(location.x, location.y);
@@ -1443,7 +1435,6 @@ void KxComponent::createMetaFile(const char* path)
         paintAll(g);
     }
     HENHMETAFILE handle = metaFile.CloseEnhanced();
-    delete reference;
     if (!handle)
         throwError(nullptr, "Unable to create metafile.");
     DeleteEnhMetaFile(handle);

@@ -8,6 +8,7 @@
 #include "platform/core/CString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KxComponent;
@@ -327,6 +328,10 @@ protected:
     bool saveAsMetaFile(KxEvent& e);
     void drawDragOutline(KxGraphics& g);
     CRect padExtents() const;
+    // The parent's device for the window (null without one), owned by the caller.
+    std::unique_ptr<CDC> parentDevice(CWnd* window) const;
+    // Moves a device of the parent's into this component's coordinates.
+    CDC* inLocalCoordinates(CDC* parentDevice) const;
     struct PadPoint
     {
         int number; // 1..8, clockwise from the top-left corner

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -253,6 +254,43 @@ TEST_F(KxComponentPainting, DragOutlinesFollowThePointerAndVanish)
     route(&sheet, release);
     EXPECT_EQ(sheet.pixel(50, 40), white);
     EXPECT_EQ(c->getBounds(), CRect(50, 20, 90, 60));
+}
+
+// A component whose paint fails, as a graph does when an assertion trips.
+class FailingPaint : public KxComponent
+{
+public:
+    FailingPaint() : KxComponent("failing") {}
+    void paint(KxGraphics&) override { throwError(nullptr, "paint failed"); }
+};
+
+TEST_F(KxComponentPainting, PaintThatThrowsLeaksNoDevice)
+{
+    // The leak checker at exit reports a device that any of these leaves behind.
+    Sheet sheet;
+    KxComponent* failing = sheet.add(new FailingPaint);
+    failing->setBounds(CRect(10, 10, 50, 50));
+    const std::filesystem::path picture =
+        std::filesystem::temp_directory_path() / ("kxfailing-" + std::to_string(::getpid()) + ".emf");
+    const std::function<void()> actions[] = {
+        [&] { failing->repaint(); },
+        [&] { failing->createMetaFile(picture.string().c_str()); },
+        [&] {
+            KxEvent copy = commandEvent(701);
+            failing->onCommand(copy);
+        },
+    };
+    for (const auto& action : actions) {
+        bool thrown = false;
+        try {
+            action();
+        } catch (KxException* e) {
+            thrown = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(thrown);
+    }
+    std::filesystem::remove(picture);
 }
 
 // ---- popup menus --------------------------------------------------------------------------
