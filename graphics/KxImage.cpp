@@ -65,9 +65,11 @@ bool KxImage::create(const KxFile& file)
 {
     const std::string path = file.getPath().c_str();
     if (file.exists() && file.isFile()) {
-        bitmap.reset();
-        bounds = CRect();
-        cellWidth = 0;
+        // The old picture is gone even when the new one cannot be read, so its
+        // source must not stay behind to be saved or copied.
+        release();
+        source = "";
+        sourceKind = kNoSource;
         auto loaded = std::make_unique<CBitmap>();
         if (loaded->LoadFromFile(path.c_str())) {
             bitmap = std::move(loaded);
@@ -80,6 +82,13 @@ bool KxImage::create(const KxFile& file)
     }
     const std::string message = "Unable to load file resource -> '" + path + "'";
     throw new KxException(kLoadFailure, message.c_str(), nullptr);
+}
+
+void KxImage::release()
+{
+    bitmap.reset();
+    bounds = CRect();
+    cellWidth = 0;
 }
 
 void KxImage::setImageCount(int count)
@@ -191,6 +200,10 @@ void KxImage::copy(const KxObject& other)
     const auto* image = dynamic_cast<const KxImage*>(&other);
     if (!image || image == this)
         return;
+    // What this image showed before is not kept: the copy shows the other's
+    // source, or nothing when that has none or cannot be loaded now; it names
+    // the other's source either way, as a read image does.
+    release();
     try {
         if (image->sourceKind == kResource)
             create(image->source);
@@ -199,6 +212,8 @@ void KxImage::copy(const KxObject& other)
     } catch (KxException* error) {
         error->Delete();
     }
+    source = image->source;
+    sourceKind = image->sourceKind;
     setImageCount(image->imageCount);
     background = image->background;
 }
@@ -212,6 +227,9 @@ void KxImage::Serialize(CArchive& archive)
         archive << sourceKind << cellWidth << imageCount << int(background);
         return;
     }
+    // The bitmap is not stored: a file image is read without one, and a
+    // resource image only gets the resource's.
+    release();
     int version = 0, color = -1;
     archive >> version;
     archive >> source;

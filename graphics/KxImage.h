@@ -61,7 +61,8 @@ public:
 
 private:
     bool cellSource(int index, CRect& part) const;
-    void loadReporting(const char* resourceName);
+    // Drops the bitmap and its size (the source fields stay).
+    void release();
 
     std::unique_ptr<CBitmap> bitmap;
     CString source;

@@ -165,7 +165,9 @@ TEST_F(ImageTest, ResourcesAndFailures)
         EXPECT_EQ(std::string(error->getMessage()), "Unable to load file resource -> '" + missing + "'");
         error->Delete();
     }
-    // A damaged file is refused the same way, never a crash.
+    // A damaged file is refused the same way, never a crash, and the picture
+    // shown before is gone with its source.
+    ASSERT_TRUE(image.create(KxFile(path.c_str())));
     const QString damaged = dir.filePath("damaged.bmp");
     {
         QFile file(damaged);
@@ -185,6 +187,7 @@ TEST_F(ImageTest, ResourcesAndFailures)
         },
         std::runtime_error);
     EXPECT_TRUE(image.isEmpty());
+    EXPECT_EQ(image.getSourceKind(), KxImage::kNoSource);
     // The loading constructors report and leave the image empty.
     KxImage reported("NO_SUCH_BITMAP", 3, COLORREF(-1));
     EXPECT_TRUE(reported.isEmpty());
@@ -207,9 +210,26 @@ TEST_F(ImageTest, PersistenceAndCopy)
         markers.Serialize(archive);
         fromFile.Serialize(archive);
     }
+    // Version 1: the version, the source, then kind, cell width, count and
+    // background as 32-bit values.
+    file.SeekToBegin();
+    {
+        CArchive raw(&file, CArchive::load);
+        int version = 0, kind = 0, cellWidth = 0, count = 0, background = 0;
+        CString source;
+        raw >> version >> source >> kind >> cellWidth >> count >> background;
+        EXPECT_EQ(version, 1);
+        EXPECT_STREQ(source, "GRAPH_MARKERS");
+        EXPECT_EQ(kind, KxImage::kResource);
+        EXPECT_EQ(cellWidth, 10);
+        EXPECT_EQ(count, 7);
+        EXPECT_EQ(COLORREF(background), RGB(255, 0, 255));
+    }
     file.SeekToBegin();
     CArchive archive(&file, CArchive::load);
-    KxImage readMarkers, readFile;
+    // Objects that already show a picture: what is read replaces it.
+    KxImage readMarkers(KxFile(path.c_str()), 1, COLORREF(-1));
+    KxImage readFile("GRAPH_MARKERS", 7, COLORREF(-1));
     readMarkers.Serialize(archive);
     readFile.Serialize(archive);
     EXPECT_FALSE(readMarkers.isEmpty());  // resources are loaded again
@@ -219,6 +239,8 @@ TEST_F(ImageTest, PersistenceAndCopy)
     EXPECT_TRUE(readFile.isEmpty());  // files are not
     EXPECT_EQ(readFile.getSourceKind(), KxImage::kFile);
     EXPECT_EQ(readFile.getImageCount(), 7);
+    CRect none;
+    EXPECT_EQ(readFile.getBounds(), none);
 
     KxImage copy;
     copy.copy(fromFile);
@@ -229,6 +251,19 @@ TEST_F(ImageTest, PersistenceAndCopy)
     ASSERT_NE(cloned, nullptr);
     EXPECT_EQ(cloned->getBackground(), RGB(255, 0, 255));
     EXPECT_FALSE(cloned->isEmpty());
+
+    // Copying an image without a source empties the target; copying a file
+    // image whose file is gone keeps its source but shows nothing.
+    KxImage emptied("GRAPH_MARKERS", 7, COLORREF(-1));
+    emptied.copy(KxImage());
+    EXPECT_TRUE(emptied.isEmpty());
+    EXPECT_EQ(emptied.getSourceKind(), KxImage::kNoSource);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    KxImage orphan("GRAPH_MARKERS", 7, COLORREF(-1));
+    orphan.copy(readFile);
+    EXPECT_TRUE(orphan.isEmpty());
+    EXPECT_EQ(orphan.getSourceKind(), KxImage::kFile);
+    EXPECT_STREQ(orphan.getSource(), readFile.getSource());
 }
 
 TEST(ImageContext, MirrorsTheTargetMapping)
