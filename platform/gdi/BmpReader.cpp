@@ -164,16 +164,23 @@ QImage decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome,
     };
 
     const int w = int(width), h = int(height);
+    if (bitsOffset >= size) {
+        fail(error, "missing pixel data");
+        return QImage();
+    }
+    // Uncompressed rows must all be there; checked before the image is made, so
+    // a short file claiming a large size allocates nothing.
+    const std::size_t stride = ((std::size_t(w) * std::size_t(bitCount) + 31) / 32) * 4;
+    if (!rle && !in.has(bitsOffset, stride * std::size_t(h - 1) + (std::size_t(w) * bitCount + 7) / 8)) {
+        fail(error, "truncated pixel data");
+        return QImage();
+    }
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull()) {
         fail(error, "out of memory");
         return QImage();
     }
     image.fill(0xFF000000u);
-    if (bitsOffset >= size) {
-        fail(error, "missing pixel data");
-        return QImage();
-    }
     auto rowFor = [&](int fileRow) { return topDown ? fileRow : h - 1 - fileRow; };
 
     if (rle) {
@@ -214,11 +221,6 @@ QImage decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome,
         return image;
     }
 
-    const std::size_t stride = ((std::size_t(w) * std::size_t(bitCount) + 31) / 32) * 4;
-    if (!in.has(bitsOffset, stride * std::size_t(h - 1) + (std::size_t(w) * bitCount + 7) / 8)) {
-        fail(error, "truncated pixel data");
-        return QImage();
-    }
     Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     if (compression != 3 && bitCount == 16)
         red = Channel(0x7C00), green = Channel(0x03E0), blue = Channel(0x001F);
