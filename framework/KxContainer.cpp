@@ -245,10 +245,12 @@ int KxContainer::getSnapGrid() { return grid; }
 void KxContainer::layoutAll()
 {
     doLayout();
-    // A child's layout may add or remove siblings; walk a snapshot of the list.
+    // A child's layout may add, remove or even delete siblings: walk a snapshot
+    // and lay out only those still in the list (found by address, so a deleted
+    // one is never touched).
     const std::vector<KxComponent*> snapshot = children;
     for (KxComponent* child : snapshot)
-        if (child->parent == this)
+        if (isChild(child))
             child->layoutAll();
 }
 

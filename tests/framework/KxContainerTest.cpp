@@ -232,6 +232,42 @@ TEST_F(KxContainerTest, StructuralChangesQueueTheTopMostComponentForTheCanvas)
     EXPECT_EQ(looseLayout->layouts, 0);
 }
 
+// A child whose layout discards the sibling after it, as a composite that
+// rebuilds part of its parent might.
+class DiscardingSibling : public KxComponent
+{
+public:
+    DiscardingSibling() : KxComponent("discarding") {}
+    void doLayout() override
+    {
+        KxContainer* owner = getParent();
+        if (KxComponent* next = owner->getComponent(owner->getIndex(this) + 1))
+            delete next;
+        ++layouts;
+    }
+    int layouts = 0;
+};
+
+class CountingComponent : public KxComponent
+{
+public:
+    using KxComponent::KxComponent;
+    void doLayout() override { ++layouts; }
+    int layouts = 0;
+};
+
+TEST_F(KxContainerTest, LayoutAllSkipsChildrenDeletedOnTheWay)
+{
+    KxContainer box("box");
+    auto* discarding = static_cast<DiscardingSibling*>(box.add(new DiscardingSibling));
+    box.add(new KxComponent("doomed"));
+    auto* last = static_cast<CountingComponent*>(box.add(new CountingComponent("last")));
+    box.layoutAll();
+    EXPECT_EQ(discarding->layouts, 1);
+    EXPECT_EQ(last->layouts, 1);
+    EXPECT_EQ(box.getComponentCount(), 2);
+}
+
 // ---- routing -----------------------------------------------------------------------
 
 TEST_F(KxContainerTest, PressGoesToTheTopmostChildAndAfterToHeadToTheOther)
