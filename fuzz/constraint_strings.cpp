@@ -1,13 +1,16 @@
 // Constraint strings of the grid-bag layout come from host code and from
 // archives. Whatever the input, adding a child either succeeds or throws the
-// layout's KxException, reading an archived layout either succeeds or throws,
-// and laying out never crashes, loops or overflows.
+// layout's KxException, reading an archive either succeeds or throws, and
+// laying out never crashes, loops or overflows.
 //
 // The first byte chooses the mode: even, the rest is container size,
 // divisions and a constraint text; odd, the rest is an archive holding one
-// grid-bag layout, which then places three named children.
+// object: a layout, which then places three named children, or a component
+// tree (panels, frames, labels, buttons and controls placed by layouts),
+// which is laid out, cloned and written back.
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
+#include "framework/KxLayout.h"
 #include "layouts/KxGridBagLayout.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
@@ -58,26 +61,51 @@ void fuzzText(const uint8_t* data, size_t size)
     container.doLayout();
 }
 
-void fuzzArchive(const uint8_t* data, size_t size)
+void placeWithLayout(KxLayout* layout)
 {
-    KxGridBagLayout* layout = nullptr;
-    try {
-        CMemFile file(data, UINT(size));
-        CArchive archive(&file, CArchive::load);
-        layout = static_cast<KxGridBagLayout*>(archive.ReadObject(RUNTIME_CLASS(KxGridBagLayout)));
-        archive.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return;
-    }
-    if (!layout)
-        return;
     KxContainer container("grid");
     for (const char* name : {"a", "b", "c"})
         container.add(new KxComponent(name));
     container.setLayout(layout);
     container.setExtents(CRect(0, 0, 640, 480));
     container.doLayout();
+}
+
+void exerciseTree(KxComponent* root)
+{
+    root->setExtents(CRect(0, 0, 640, 480));
+    root->layoutAll();
+    delete root->clone();
+    CMemFile file;
+    CArchive archive(&file, CArchive::store);
+    archive.WriteObject(root);
+    archive.Close();
+}
+
+void fuzzArchive(const uint8_t* data, size_t size)
+{
+    KxObject* object = nullptr;
+    try {
+        CMemFile file(data, UINT(size));
+        CArchive archive(&file, CArchive::load);
+        object = static_cast<KxObject*>(archive.ReadObject(RUNTIME_CLASS(KxObject)));
+        archive.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    if (auto* layout = dynamic_cast<KxLayout*>(object)) {
+        placeWithLayout(layout); // the container owns it now
+        return;
+    }
+    if (auto* component = dynamic_cast<KxComponent*>(object)) {
+        try {
+            exerciseTree(component);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    delete object;
 }
 
 } // namespace
