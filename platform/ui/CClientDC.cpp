@@ -2,7 +2,7 @@
 
 #include "platform/ui/CWndHost.h"
 
-CClientDC::CClientDC(CWnd* window) : m_pWnd(window)
+CClientDC::CClientDC(CWnd* window) : m_pWnd(window), m_hWnd(window ? window->GetSafeHwnd() : nullptr)
 {
     CWndHost* host = window ? window->host() : nullptr;
     if (host) {
@@ -21,10 +21,16 @@ CClientDC::~CClientDC()
     detachImage();
 }
 
+CWnd* CClientDC::liveWindow() const
+{
+    return m_hWnd ? CWnd::FromHandle(m_hWnd) : nullptr;
+}
+
 void CClientDC::Flush()
 {
     CRect changed = takeChangedRect();
-    CWndHost* host = m_pWnd ? m_pWnd->host() : nullptr;
+    CWnd* window = liveWindow();
+    CWndHost* host = window ? window->host() : nullptr;
     if (host && !m_scratch && !changed.IsRectEmpty())
         host->showArea(CWndPlatform::toQRect(changed));
 }

@@ -19,4 +19,9 @@ public:
 protected:
     CWnd* m_pWnd;
     std::unique_ptr<QImage> m_scratch;  // windows without a backing image draw here
+
+private:
+    // The window if it still exists (it may be destroyed while the device is open).
+    CWnd* liveWindow() const;
+    struct HWND__* m_hWnd = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/ui/CWndHost.h"
 
-CPaintDC::CPaintDC(CWnd* window) : m_pWnd(window)
+CPaintDC::CPaintDC(CWnd* window) : m_pWnd(window), m_hWnd(window ? window->GetSafeHwnd() : nullptr)
 {
     m_ps.hdc = m_hDC;
     CWndHost* host = window ? window->host() : nullptr;
@@ -28,7 +28,9 @@ CPaintDC::CPaintDC(CWnd* window) : m_pWnd(window)
 CPaintDC::~CPaintDC()
 {
     takeChangedRect();
-    CWndHost* host = m_pWnd && !m_scratch ? m_pWnd->host() : nullptr;
+    // The paint handler may have destroyed (and deleted) the window.
+    CWnd* window = m_hWnd && !m_scratch ? CWnd::FromHandle(m_hWnd) : nullptr;
+    CWndHost* host = window ? window->host() : nullptr;
     if (host)
         host->showArea(CWndPlatform::toQRect(m_ps.rcPaint));
     detachImage();

@@ -25,4 +25,7 @@ public:
 protected:
     CWnd* m_pWnd;
     std::unique_ptr<QImage> m_scratch;
+
+private:
+    struct HWND__* m_hWnd = nullptr;  // to find out whether the window still exists
 };

@@ -2,6 +2,7 @@
 // messages, capture, focus, timers, painting and the life cycle.
 #include "platform/core/CException.h"
 #include "platform/core/PlatformClock.h"
+#include "platform/ui/CClientDC.h"
 #include "platform/ui/CPaintDC.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/CWndTimers.h"
@@ -622,6 +623,9 @@ TEST_F(CWndTest, DestroyingFromInsideItsOwnHandlersIsSafe)
     }
 }
 
+// Not a message: the window destroys itself from its paint handler.
+constexpr UINT kDestroyInsidePaint = WM_APP + 1;
+
 // Deletes itself once destroyed, as pop-up and tool windows do; destroyed from
 // inside one of its own handlers, nothing may touch it afterwards.
 class SelfDeletingWnd : public CWnd
@@ -652,6 +656,15 @@ protected:
         *deleted = true;
         delete this;
     }
+    void OnPaint() override
+    {
+        // Destroyed while its paint and client devices are still open.
+        CPaintDC paint(this);
+        CClientDC client(this);
+        client.FillSolidRect(0, 0, 5, 5, RGB(1, 2, 3));
+        if (destroyOn == kDestroyInsidePaint)
+            DestroyWindow();
+    }
 };
 
 TEST_F(CWndTest, WindowDeletedInsideItsOwnHandlerIsNotTouchedAgain)
@@ -674,6 +687,10 @@ TEST_F(CWndTest, WindowDeletedInsideItsOwnHandlerIsNotTouchedAgain)
         {"sent message", WM_COMMAND, [](CWnd* w) { w->SendMessage(WM_COMMAND, 1, 0); }},
         {"resize", WM_SIZE, [](CWnd* w) { w->MoveWindow(0, 0, 70, 70); }},
         {"hide", WM_SHOWWINDOW, [](CWnd* w) { w->ShowWindow(SW_HIDE); }},
+        {"inside a paint", kDestroyInsidePaint, [](CWnd* w) {
+             w->Invalidate();
+             w->UpdateWindow();
+         }},
     };
     for (const Trigger& trigger : triggers) {
         SCOPED_TRACE(trigger.name);
