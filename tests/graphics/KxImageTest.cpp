@@ -339,4 +339,15 @@ TEST(Skin, PlainSkinFillsWhiteAndOutlinesGrey)
     EXPECT_EQ(screen.pixel(5, 5) | 0xFF000000u, 0xFFFFFFFFu);
     EXPECT_EQ(screen.pixel(25, 10) | 0xFF000000u, 0xFFFFFFFFu);
     EXPECT_EQ(screen.pixel(15, 10) | 0xFF000000u, 0xFF000000u);
+
+    // In XOR mode the face is outlines only: a second paint restores the pixels.
+    for (int x = 0; x < 40; ++x)
+        screen.setPixel(x, 7, qRgb(x * 6, 40, 200));
+    const QImage before = screen.copy();
+    dc.SetROP2(R2_XORPEN);
+    skin.paint(g, rects, values);
+    EXPECT_FALSE(imagesMatch(before, screen));
+    EXPECT_EQ(screen.pixel(5, 7), before.pixel(5, 7));  // no fill
+    skin.paint(g, rects, values);
+    EXPECT_TRUE(imagesMatch(before, screen));
 }
