@@ -360,11 +360,13 @@ void KxContainer::copy(const KxObject& other)
     for (KxComponent* child : source->children)
         if (auto* childCopy = dynamic_cast<KxComponent*>(child->clone()))
             copies.push_back(childCopy);
+    // The old children go while the old layout is still in place: each leaves
+    // through remove, which must not make the new layout forget a namesake.
+    deleteChildren();
     if (layoutCopy) {
         delete layout;
         layout = layoutCopy;
     }
-    deleteChildren();
     for (KxComponent* childCopy : copies) {
         children.push_back(childCopy);
         childCopy->parent = this;

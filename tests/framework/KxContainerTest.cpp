@@ -535,7 +535,20 @@ TEST_F(KxContainerTest, CloneCopiesChildrenAndLayoutDeeply)
     EXPECT_EQ(static_cast<KxBorderLayout*>(copy->getLayout())->getRegionName(KxBorderLayout::Center),
               CString("inner"));
 
+    // Copying back onto the original (as an edited clone is applied) keeps the
+    // layout's record of the children, which share their names with the old ones.
+    auto* edited = static_cast<KxBorderLayout*>(copy->getLayout());
+    edited->setMargins(10, 10, 10, 10);
+    root.copy(*copy);
+    auto* applied = static_cast<KxBorderLayout*>(root.getLayout());
+    EXPECT_EQ(applied->getWest(), 10);
+    EXPECT_EQ(applied->getRegionName(KxBorderLayout::Center), CString("inner"));
+    root.setExtents(CRect(0, 0, 100, 100));
+    root.layoutAll();
+    EXPECT_EQ(root.findComponent("inner")->getBounds(), CRect(10, 10, 90, 90));
+
     // Copying a container's own child onto it is safe.
+    inner = static_cast<KxContainer*>(root.findComponent("inner"));
     root.copy(*inner);
     EXPECT_EQ(root.getComponentCount(), 1);
     EXPECT_EQ(root.getComponent(0)->getName(), CString("leaf"));
