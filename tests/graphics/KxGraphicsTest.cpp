@@ -124,6 +124,31 @@ TEST(KxGraphics, MonochromeMetafilesDrawInGrey)
         EXPECT_EQ(g.getColor(), RGB(255, 0, 0));  // colour device: unchanged
     }
     DeleteEnhMetaFile(recorder.CloseEnhanced());
+
+    // A recording device that reports two colours gets grey levels, pen and
+    // text colour included; an ordinary two-colour device does not.
+    CMetaFileDC mono;
+    ASSERT_TRUE(mono.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    mono.impl()->caps.numColors = 2;
+    {
+        KxGraphics g(&mono, false);
+        ASSERT_FALSE(g.isHighColor());
+        g.setColor(RGB(255, 0, 0));
+        EXPECT_EQ(g.getColor(), 0x4C4C4Cu);
+        LOGPEN logPen;
+        mono.GetCurrentPen()->GetLogPen(&logPen);
+        EXPECT_EQ(logPen.lopnColor, 0x4C4C4Cu);
+        EXPECT_EQ(mono.GetTextColor(), 0x4C4C4Cu);
+    }
+    DeleteEnhMetaFile(mono.CloseEnhanced());
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);  // a monochrome bitmap selected, same handles
+    {
+        KxGraphics g(&memory, false);
+        EXPECT_FALSE(g.isPrintPreview());
+        g.setColor(RGB(255, 0, 0));
+        EXPECT_EQ(g.getColor(), RGB(255, 0, 0));
+    }
 }
 
 // In an inverting mode, fills draw nothing and outlines stand in for the rest.
