@@ -76,6 +76,10 @@ void KxGraphics::initialise()
     savedBrush = device->GetCurrentBrush();
     savedFont = device->GetCurrentFont();
     device->GetClipBox(&savedClipBox);
+    {
+        CRgn region;
+        savedHasClip = device->GetClipRgn(&region) == 1;
+    }
     savedOrigin = device->GetWindowOrg();
     // 3. Transparent text at its top-left corner in the current colour on white.
     savedBkMode = device->SetBkMode(TRANSPARENT);
@@ -99,8 +103,11 @@ KxGraphics::~KxGraphics()
     delete currentPen;
     delete currentBrush;
     device->SetWindowOrg(savedOrigin);
+    // A device that had no clip gets none back rather than its clip box, which
+    // would stop drawing at the old edges once a larger surface is selected.
     device->SelectClipRgn(nullptr);
-    device->IntersectClipRect(&savedClipBox);
+    if (savedHasClip)
+        device->IntersectClipRect(&savedClipBox);
     device->SetBkMode(savedBkMode);
     device->SetTextAlign(savedTextAlign);
     device->SetTextColor(savedTextColor);

@@ -127,5 +127,6 @@ private:
     CBrush* savedBrush = nullptr;
     CFont* savedFont = nullptr;
     CRect savedClipBox;
+    bool savedHasClip = false;  // the device had a clip region of its own
     CPoint savedOrigin;
 };

@@ -77,6 +77,26 @@ TEST(KxGraphics, EndingRestoresTheDeviceState)
     EXPECT_EQ(KxGraphics::iCount, 0);
     EXPECT_EQ(KxGraphics::pFont, nullptr);
     EXPECT_EQ(KxGraphics::pShadeBitmap, nullptr);
+
+    // A device without a clip has none afterwards: a larger bitmap selected
+    // later is drawn on in full.
+    CDC memory;
+    memory.CreateCompatibleDC(&s.dc);
+    CBitmap small, large;
+    small.CreateCompatibleBitmap(&s.dc, 4, 4);
+    large.CreateCompatibleBitmap(&s.dc, 40, 40);
+    CBitmap* original = memory.SelectObject(&small);
+    {
+        KxGraphics g(&memory, false);
+        g.setColor(RGB(0, 0, 0));
+        g.clipRect(CRect(0, 0, 2, 2));
+    }
+    CRgn region;
+    EXPECT_EQ(memory.GetClipRgn(&region), 0);
+    memory.SelectObject(&large);
+    memory.SetPixelV(30, 30, RGB(255, 0, 0));
+    EXPECT_EQ(large.GetPixel(30, 30), RGB(255, 0, 0));
+    memory.SelectObject(original);
 }
 
 TEST(KxGraphics, SetColorMakesPensAndBrushesOnlyWhenSomethingChanges)
