@@ -20,7 +20,14 @@ struct Entry
     UINT period;
     DWORD due;
     TIMERPROC callback;
+    unsigned long long serial;  // new with every SetTimer, so a restart is seen
 };
+
+unsigned long long nextSerial()
+{
+    static unsigned long long serial = 0;
+    return ++serial;
+}
 
 std::vector<Entry>& entries()
 {
@@ -85,9 +92,9 @@ UINT_PTR CWndTimers::Set(CWnd* window, UINT_PTR id, UINT periodMs, TIMERPROC cal
     DWORD due = GetTickCount() + period;
     auto it = find(window, id);
     if (it != entries().end())
-        *it = Entry{window, id, period, due, callback};
+        *it = Entry{window, id, period, due, callback, nextSerial()};
     else
-        entries().push_back(Entry{window, id, period, due, callback});
+        entries().push_back(Entry{window, id, period, due, callback, nextSerial()});
     schedule();
     return id;
 }
@@ -124,25 +131,36 @@ int CWndTimers::Count()
 int CWndTimers::FireDue()
 {
     DWORD now = GetTickCount();
-    std::vector<std::pair<CWnd*, UINT_PTR>> due;
-    for (const Entry& e : entries())
-        if (msUntil(e.due, now) <= 0)
-            due.emplace_back(e.window, e.id);
+    struct Due
+    {
+        CWnd* window;
+        UINT_PTR id;
+        unsigned long long serial;
+    };
+    // Every due timer is next due one period from now before any handler runs:
+    // a handler may run a modal loop, in which the other timers keep firing.
+    std::vector<Due> due;
+    for (Entry& e : entries())
+        if (msUntil(e.due, now) <= 0) {
+            e.due = now + e.period;
+            due.push_back(Due{e.window, e.id, e.serial});
+        }
+    if (!due.empty())
+        schedule();
     int fired = 0;
-    for (auto [window, id] : due) {
+    for (const Due& d : due) {
         // A handler may have killed or restarted timers meanwhile.
-        auto it = find(window, id);
-        if (it == entries().end() || msUntil(it->due, now) > 0)
+        auto it = find(d.window, d.id);
+        if (it == entries().end() || it->serial != d.serial)
             continue;
-        it->due = now + it->period;
         TIMERPROC callback = it->callback;
         ++fired;
         if (callback)
-            CWndPlatform::guarded([callback, handle = CWndPlatform::handleOf(window), timer = id, now] {
+            CWndPlatform::guarded([callback, handle = CWndPlatform::handleOf(d.window), timer = d.id, now] {
                 callback(handle, WM_TIMER, timer, now);
             });
         else
-            CWndPlatform::deliver(window, WM_TIMER, id, 0, false);
+            CWndPlatform::deliver(d.window, WM_TIMER, d.id, 0, false);
     }
     return fired;
 }

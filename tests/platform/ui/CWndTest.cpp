@@ -399,6 +399,43 @@ TEST_F(CWndTest, RealClockTimersFireFromTheEventLoop)
     window.KillTimer(3);
 }
 
+TEST_F(CWndTest, OtherTimersKeepFiringWhileATimerHandlerRunsAModalLoop)
+{
+    PlatformClock::useRealClock();
+    RecordingWnd& window = makeWindow();
+    int otherDuringModal = -1;
+    bool inModal = false;
+    auto ticksOf2 = [&] {
+        int n = 0;
+        for (const auto& m : window.log)
+            n += m.message == WM_TIMER && m.wParam == 2;
+        return n;
+    };
+    window.onMessage = [&](UINT message, WPARAM id, LPARAM) {
+        if (message != WM_TIMER || id != 1 || inModal || otherDuringModal >= 0)
+            return;
+        // A modal loop, such as the exception dialog's, inside the handler.
+        inModal = true;
+        int before = ticksOf2();
+        QElapsedTimer waited;
+        waited.start();
+        while (ticksOf2() < before + 2 && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        otherDuringModal = ticksOf2() - before;
+        inModal = false;
+    };
+    window.SetTimer(1, 10);
+    window.SetTimer(2, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (otherDuringModal < 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(otherDuringModal, 2);
+    window.onMessage = nullptr;
+    window.KillTimer(1);
+    window.KillTimer(2);
+}
+
 TEST_F(CWndTest, ExceptionsFromHandlersDoNotUnwindThroughQt)
 {
     RecordingWnd& window = makeWindow();
