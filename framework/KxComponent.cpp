@@ -112,6 +112,8 @@ KxComponent::~KxComponent()
         std::erase(listener->subjects, this);
     for (KxComponent* subject : subjects)
         subject->listeners.removeElement(this);
+    for (ActionWalk* walk = actionWalks; walk; walk = walk->outer)
+        walk->sourceDeleted = true;
     if (parent)
         parent->remove(this);
     --iCount;
@@ -1037,7 +1039,10 @@ void KxComponent::actionEvent(KxEvent& e)
     auto* container = dynamic_cast<KxContainer*>(this);
     auto* scopeContainer = dynamic_cast<KxContainer*>(scope);
     // A listener may remove listeners while it handles the event; walk a copy.
+    // It may even delete this component: then the walk ends at once.
     std::vector<KxComponent*> targets(listeners.begin(), listeners.end());
+    ActionWalk walk{false, actionWalks};
+    actionWalks = &walk;
     for (KxComponent* listener : targets) {
         if (!listeners.contains(listener))
             continue;
@@ -1046,7 +1051,10 @@ void KxComponent::actionEvent(KxEvent& e)
         const bool inScope = listener == scope || (scopeContainer && scopeContainer->isDescendent(listener));
         if (related || inScope)
             listener->onCommand(e);
+        if (walk.sourceDeleted)
+            return;
     }
+    actionWalks = walk.outer;
 }
 
 void KxComponent::postEvent(KxEvent& e) { dispatchEvent(e); }

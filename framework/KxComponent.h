@@ -349,6 +349,16 @@ protected:
     std::vector<KxComponent*> subjects;
 
 private:
+    // One per actionEvent walk running on this component, innermost first: a
+    // listener may delete the component that fired, and the destructor marks
+    // every running walk so that none touches it again.
+    struct ActionWalk
+    {
+        bool sourceDeleted;
+        ActionWalk* outer;
+    };
+    ActionWalk* actionWalks = nullptr;
+
     // The stock black pen, white brush and hollow brush, fetched once.
     static void fetchStockObjects();
     static PropertiesHandler pPropertiesHandler;

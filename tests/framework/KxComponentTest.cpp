@@ -468,6 +468,47 @@ TEST_F(KxComponentTest, DeletedListenerLeavesNoDanglingLink)
     delete source;
 }
 
+// A listener that deletes the component whose action it receives, as a list
+// does when a row's own "remove" button fires. On "remove" it first asks the
+// row to fire "delete", so the deletion happens inside a nested walk.
+class Remover : public Probe
+{
+public:
+    using Probe::Probe;
+    bool onCommand(KxEvent& e) override
+    {
+        Probe::onCommand(e);
+        auto* source = dynamic_cast<KxComponent*>(e.source);
+        const std::string action = e.action.c_str();
+        if (source && action == "remove")
+            source->actionEvent("delete");
+        else if (source && action == "delete")
+            delete source;
+        return true;
+    }
+};
+
+TEST_F(KxComponentTest, ListenerMayDeleteTheSourceOfTheAction)
+{
+    KxContainer root("root");
+    KxComponent* row = root.add(new KxComponent("row"));
+    auto* remover = static_cast<Remover*>(root.add(new Remover("remover")));
+    auto* later = static_cast<Probe*>(root.add(new Probe("later")));
+    row->addListener(remover);
+    row->addListener(later);
+    row->actionEvent("remove");
+    EXPECT_EQ(root.getComponentCount(), 2);
+    EXPECT_EQ(remover->actions, (std::vector<std::string>{"remove", "delete"}));
+    EXPECT_TRUE(later->actions.empty()); // both walks ended with their source
+
+    // A walk that ends normally leaves nothing behind for the next one.
+    KxComponent* kept = root.add(new KxComponent("kept"));
+    kept->addListener(later);
+    kept->actionEvent("ping");
+    kept->actionEvent("ping");
+    EXPECT_EQ(later->actions.size(), 2u);
+}
+
 // ---- commands --------------------------------------------------------------------------
 
 TEST_F(KxComponentTest, CutRemovesAndCopyLeavesACloneInTheClip)
