@@ -121,6 +121,9 @@ TEST(KxGridBagLayout, RefusesUnnamedDuplicateAndMalformedChildren)
     const Case cases[] = {
         {"", "0, 0, 10, 10", "Layout component must have a name"},
         {"a", "0, 0, 10, 10", "Duplicate component name -> 'a'"},
+        // The checks run in this order: name, duplicate, commas.
+        {"", "1, 2, 3", "Layout component must have a name"},
+        {"a", "1, 2, 3", "Duplicate component name -> 'a'"},
         {"b", "1, 2, 3", "Invalid constraint -> '1, 2, 3'"},
         {"b", "1, 2, 3, 4, 5", "Invalid constraint -> '1, 2, 3, 4, 5'"},
         {"b", "", "Invalid constraint -> ''"},
