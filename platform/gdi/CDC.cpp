@@ -1006,6 +1006,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
         return FALSE;
     thread_local std::vector<QPoint> device;
     device.resize(std::size_t(count));
+    // One pass gives the box of every point but the last; the last is added
+    // apart, since a cosmetic pen leaves it out.
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     const DCState& s = d->s;
     const bool plain = s.mapMode == MM_TEXT;
@@ -1015,33 +1017,37 @@ BOOL CDC::Polyline(const POINT* points, int count)
         QPoint p = plain ? QPoint(clampDevice(std::int64_t(points[i].x) + dx), clampDevice(std::int64_t(points[i].y) + dy))
                          : d->toDevice(points[i].x, points[i].y);
         device[std::size_t(i)] = p;
+        if (i + 1 == count)
+            break;
         left = std::min(left, p.x());
         right = std::max(right, p.x());
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
-    const int m = penMargin(d.get());
-    QRect bounds(QPoint(left - m, top - m), QPoint(right + m, bottom + m));
-    if (d->cosmeticPen() && count >= 2) {
-        // The last point itself is not drawn.
-        QRect box = lineBox(device[std::size_t(count - 2)], device[std::size_t(count - 1)]);
-        int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
-        for (int i = 0; i + 1 < count; ++i) {
-            const QPoint& p = device[std::size_t(i)];
-            l = std::min(l, p.x()), r = std::max(r, p.x()), t = std::min(t, p.y()), b = std::max(b, p.y());
-        }
-        bounds = QRect(QPoint(l, t), QPoint(r, b)) | box;
+    const QPoint& last = device[std::size_t(count - 1)];
+    const QRect allButLast(QPoint(left, top), QPoint(right, bottom));
+    QRect bounds;
+    if (d->cosmeticPen()) {
+        bounds = allButLast | lineBox(device[std::size_t(count - 2)], last);
+    } else {
+        const int m = penMargin(d.get());
+        bounds = QRect(QPoint(std::min(left, last.x()) - m, std::min(top, last.y()) - m),
+                       QPoint(std::max(right, last.x()) + m, std::max(bottom, last.y()) + m));
     }
     if (d->recorder)
         d->recorder->poly(false, points, count, bounds);
     if (d->penIsNull())
         return TRUE;
+    // The last point is left out unless an earlier segment starts there (a
+    // closed outline keeps its first corner).
+    bool revisited = false;
+    for (int i = 0; i + 2 < count && !revisited; ++i)
+        revisited = device[std::size_t(i)] == last;
     const QPen pen = d->devicePen();
-    const QPoint last = device[std::size_t(count - 1)];
     d->paint(bounds, -1, [&](QPainter& p) {
         p.setPen(pen);
         p.drawPolyline(device.data(), count);
-    }, d->cosmeticPen() ? &last : nullptr);
+    }, d->cosmeticPen() && !revisited ? &last : nullptr);
     return TRUE;
 }
 

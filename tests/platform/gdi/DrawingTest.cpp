@@ -150,6 +150,15 @@ TEST(Lines, LeaveOutTheirEndPoint)
     EXPECT_EQ(canvas.at(12, 11), kBlack);
     EXPECT_EQ(canvas.at(12, 12), kWhite);
     EXPECT_EQ(countPixels(canvas.image, kBlack), 20);
+    // A closed outline keeps its first corner, which its first segment drew.
+    for (int mode : {R2_COPYPEN, R2_NOT}) {
+        Canvas closed;
+        closed.dc.SetROP2(mode);
+        POINT square[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
+        closed.dc.Polyline(square, 5);
+        EXPECT_EQ(closed.at(2, 2), kBlack) << mode;
+        EXPECT_EQ(countPixels(closed.image, kBlack), 40) << mode;
+    }
 }
 
 TEST(Shapes, RectangleIsOutlinedByThePenAndFilledInside)
