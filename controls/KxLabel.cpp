@@ -305,7 +305,7 @@ void KxLabel::drawGlyph(KxGraphics& g, const CRect& glyphBox)
 
 void KxLabel::drawFocus(KxGraphics& g)
 {
-    g.setColor(0x808080, 0, PS_DOT);
+    g.setColor(0x808080, 0, 2); // 2: dotted (the drawing context's style number, not a pen style)
     g.drawRect(getClientRect());
 }
 
