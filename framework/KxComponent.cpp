@@ -1043,6 +1043,18 @@ void KxComponent::actionEvent(KxEvent& e)
     std::vector<KxComponent*> targets(listeners.begin(), listeners.end());
     ActionWalk walk{false, actionWalks};
     actionWalks = &walk;
+    // Unlinked however the walk ends (a listener may throw), unless the
+    // component has gone.
+    struct Unlink
+    {
+        KxComponent* self;
+        ActionWalk& walk;
+        ~Unlink()
+        {
+            if (!walk.sourceDeleted)
+                self->actionWalks = walk.outer;
+        }
+    } unlink{this, walk};
     for (KxComponent* listener : targets) {
         if (!listeners.contains(listener))
             continue;
@@ -1054,7 +1066,6 @@ void KxComponent::actionEvent(KxEvent& e)
         if (walk.sourceDeleted)
             return;
     }
-    actionWalks = walk.outer;
 }
 
 void KxComponent::postEvent(KxEvent& e) { dispatchEvent(e); }

@@ -501,12 +501,29 @@ TEST_F(KxComponentTest, ListenerMayDeleteTheSourceOfTheAction)
     EXPECT_EQ(remover->actions, (std::vector<std::string>{"remove", "delete"}));
     EXPECT_TRUE(later->actions.empty()); // both walks ended with their source
 
-    // A walk that ends normally leaves nothing behind for the next one.
+    // A walk that ends normally, or by a listener's exception, leaves nothing
+    // behind: the component can still fire and be deleted afterwards.
     KxComponent* kept = root.add(new KxComponent("kept"));
     kept->addListener(later);
+    kept->addListener(remover);
     kept->actionEvent("ping");
-    kept->actionEvent("ping");
+    later->actions.clear();
+    struct Throwing : Probe
+    {
+        using Probe::Probe;
+        bool onCommand(KxEvent&) override { throw new KxException("Test", "listener failed", nullptr); }
+    };
+    auto* throwing = root.add(new Throwing("throwing"));
+    kept->addListener(throwing);
+    try {
+        kept->actionEvent("ping");
+        FAIL();
+    } catch (KxException* e) {
+        e->Delete();
+    }
+    kept->actionEvent("delete");
     EXPECT_EQ(later->actions.size(), 2u);
+    EXPECT_EQ(root.getIndex(kept), -1);
 }
 
 // ---- commands --------------------------------------------------------------------------
