@@ -301,6 +301,12 @@ void KxGraphics::draw3DRect(const CRect& rect, bool raised)
 
 void KxGraphics::drawMetalRect(const CRect& rect)
 {
+    // The frames are opaque fills; in an inverting mode the outline stands in,
+    // as for draw3DRect, so a second drawing erases the first.
+    if (isXOR()) {
+        drawRect(rect);
+        return;
+    }
     const COLORREF light = highlightColor(), dark = shadowColor();
     device->Draw3dRect(&rect, dark, light);
     CRect inner = rect;

@@ -198,15 +198,22 @@ TEST(KxGraphics, InvertingModeSuppressesFills)
         }
         EXPECT_EQ(countPixels(s.image, 0xFFFFFFFF) < 80 * 60, c.drawsSomething) << c.name;
     }
-    // draw3DRect: a plain outline of the rectangle, drawn twice it is gone.
-    Surface s;
-    s.dc.SetROP2(R2_NOT);
-    {
+    // draw3DRect and drawMetalRect: a plain outline of the rectangle, drawn
+    // twice it is gone.
+    for (bool metal : {false, true}) {
+        Surface s;
+        s.dc.SetROP2(R2_NOT);
         KxGraphics g(&s.dc, false);
-        g.draw3DRect(CRect(10, 10, 40, 30), true);
-        EXPECT_EQ(countPixels(s.image, 0xFF000000), 2 * 30 + 2 * 18);
-        g.draw3DRect(CRect(10, 10, 40, 30), true);
-        EXPECT_EQ(countPixels(s.image, 0xFF000000), 0);
+        auto frame = [&] {
+            if (metal)
+                g.drawMetalRect(CRect(10, 10, 40, 30));
+            else
+                g.draw3DRect(CRect(10, 10, 40, 30), true);
+        };
+        frame();
+        EXPECT_EQ(countPixels(s.image, 0xFF000000), 2 * 30 + 2 * 18) << metal;
+        frame();
+        EXPECT_EQ(countPixels(s.image, 0xFF000000), 0) << metal;
     }
     // drawString: the outline of the text's box at the point.
     Surface text;
