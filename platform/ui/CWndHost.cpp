@@ -35,12 +35,18 @@ UINT mouseKeyBits(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
-// The key table follows what every input event says about modifiers and buttons.
-void recordState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+// The key table follows what every input event says about modifiers, and
+// every mouse event about buttons.
+void recordModifiers(Qt::KeyboardModifiers modifiers)
 {
     CKeyState::SetKeyDown(VK_SHIFT, modifiers & Qt::ShiftModifier);
     CKeyState::SetKeyDown(VK_CONTROL, modifiers & Qt::ControlModifier);
     CKeyState::SetKeyDown(VK_MENU, modifiers & Qt::AltModifier);
+}
+
+void recordState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    recordModifiers(modifiers);
     CKeyState::SetKeyDown(VK_LBUTTON, buttons & Qt::LeftButton);
     CKeyState::SetKeyDown(VK_RBUTTON, buttons & Qt::RightButton);
     CKeyState::SetKeyDown(VK_MBUTTON, buttons & Qt::MiddleButton);
@@ -322,7 +328,9 @@ void CWndHost::keyMessages(QKeyEvent* e, bool down)
     if (!down && e->isAutoRepeat())
         return;
     UINT vk = VirtualKeyFromQt(e->key(), e->modifiers());
-    recordState(e->modifiers(), QApplication::mouseButtons());
+    // Keys say nothing reliable about buttons (Qt knows only the display's own
+    // presses): the buttons stay as the last mouse message left them.
+    recordModifiers(e->modifiers());
     if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
         CKeyState::SetKeyDown(vk, down);
     if (vk != 0 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU)

@@ -246,6 +246,8 @@ TEST_F(CWndTest, KeyStateDuringAMessageIsTheStateOfThatMessage)
     synth.press(QPoint(3, 3), Qt::LeftButton);
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
     EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    synth.key(Qt::Key_Escape);  // a key during a drag leaves the button down
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
     synth.release(QPoint(3, 3), Qt::LeftButton);
     EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
 }
