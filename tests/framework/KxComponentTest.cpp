@@ -234,12 +234,30 @@ TEST_F(KxComponentTest, DestructionClearsTheClassWideReferences)
     KxComponent::setMenuTarget(c);
     KxComponent::pHover = c;
     KxComponent::pToolTipTarget = c;
+    KxComponent::pPrevFocus = c;
+    KxComponent::pClip = c;
+    KxComponent::pDrag = c;
     delete c;
     EXPECT_EQ(KxComponent::getFocus(), nullptr);
     EXPECT_EQ(KxComponent::getCapture(), nullptr);
     EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
     EXPECT_EQ(KxComponent::pHover, nullptr);
     EXPECT_EQ(KxComponent::pToolTipTarget, nullptr);
+    EXPECT_EQ(KxComponent::pPrevFocus, nullptr);
+    EXPECT_FALSE(KxComponent::isClip());
+    EXPECT_EQ(KxComponent::getDrag(), nullptr);
+
+    // A container takes its descendants' references with it.
+    auto* box = new KxContainer("box");
+    auto* inner = static_cast<KxContainer*>(box->add(new KxContainer("inner")));
+    KxComponent* leaf = inner->add(new KxComponent("leaf"));
+    KxComponent::setFocus(leaf);
+    KxComponent::setMenuTarget(inner);
+    KxComponent::pHover = leaf;
+    delete box;
+    EXPECT_EQ(KxComponent::getFocus(), nullptr);
+    EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+    EXPECT_EQ(KxComponent::pHover, nullptr);
 }
 
 // ---- copy and persistence ----------------------------------------------------------------
