@@ -543,7 +543,7 @@ LRESULT CWnd::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         ~Restore()
         {
             registry().current = saved;
-            if (alive && registry().objects.count(self)) {
+            if (alive && exists(self)) {
                 self->m_msgMessage = message;
                 self->m_msgWParam = wParam;
                 self->m_msgLParam = lParam;
