@@ -1850,10 +1850,17 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
         for (QString& line : lines) {
             if (measure(line) <= width)
                 continue;
-            QString shortened = line;
-            while (!shortened.isEmpty() && measure(shortened + dots) > width)
-                shortened.chop(1);
-            line = shortened + dots;
+            // The longest start of the line that fits with the dots (advances
+            // only grow with the length, so a binary search finds it).
+            qsizetype fits = 0, tooLong = line.size();
+            while (tooLong - fits > 1) {
+                const qsizetype middle = fits + (tooLong - fits) / 2;
+                if (measure(line.left(middle) + dots) <= width)
+                    fits = middle;
+                else
+                    tooLong = middle;
+            }
+            line = line.left(fits) + dots;
         }
     }
 

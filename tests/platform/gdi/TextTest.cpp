@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace wavemill::test;
 
@@ -137,6 +138,17 @@ TEST(Text, DrawTextFormats)
     const QRect shortened = boundsOfOtherPixels(narrow.image, 0xFFFFFFFF);
     EXPECT_LT(shortened.right(), 60);
     EXPECT_GT(shortened.right(), 30);
+    // The longest start of the text that fits with the dots is kept, also for
+    // a long text.
+    const std::string caption = "A rather long caption " + std::string(300, 'w');
+    int keep = 0;
+    while (keep < int(caption.size()) &&
+           narrow.dc.GetTextExtent((caption.substr(0, std::size_t(keep) + 1) + "...").c_str(), keep + 4).cx <= 60)
+        ++keep;
+    const std::string expected = caption.substr(0, std::size_t(keep)) + "...";
+    CRect fitted(0, 0, 60, 30);
+    narrow.dc.DrawText(caption.c_str(), -1, &fitted, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_EQ(fitted.Width(), narrow.dc.GetTextExtent(expected.c_str(), int(expected.size())).cx);
 
     // Tabs expand to columns.
     TextCanvas tabs(10, 10, "Arial", -14);
