@@ -349,6 +349,9 @@ void KxLabel::Serialize(CArchive& archive)
         KxBitSet bits;
         bits.set(0, border);
         bits.set(1, userBackground);
+        // Bit 2 keeps the hatched-glyph look, which would otherwise be lost on
+        // every save; writers before version 6 leave it clear.
+        bits.set(2, hatchGlyph);
         bits.writeObject(archive);
         archive << reservedSize << fillStyle << imageIndex;
         if (imageIndex >= 0)
@@ -404,6 +407,7 @@ void KxLabel::Serialize(CArchive& archive)
         int orientation = 0;
         archive >> orientation;
         fontOrientation = inRange(orientation, 0, 2, 0);
+        hatchGlyph = bits.isSet(2);
     }
 }
 

@@ -151,7 +151,7 @@ TEST(KxLabel, CloneIsALabelWithEqualState)
     EXPECT_EQ(copy->toString(), label.toString());
 }
 
-TEST(KxLabel, ArchiveKeepsEveryFieldAndTheOrientation)
+TEST(KxLabel, ArchiveKeepsEveryFieldTheOrientationAndTheHatchedGlyph)
 {
     ComponentLeakCheck leaks;
     KxLabel label("caption");
@@ -164,6 +164,7 @@ TEST(KxLabel, ArchiveKeepsEveryFieldAndTheOrientation)
     label.setTextColor(0x040506);
     label.setImageColor(0x070809);
     label.setFontOrientation(1);
+    label.setHatchGlyph(true);
     std::unique_ptr<KxLabel> back(wavemill_test::roundTrip(&label));
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->getText(), "rotated");
@@ -175,6 +176,7 @@ TEST(KxLabel, ArchiveKeepsEveryFieldAndTheOrientation)
     EXPECT_EQ(back->getTextColor(), COLORREF(0x040506));
     EXPECT_EQ(back->getImageColor(), COLORREF(0x070809));
     EXPECT_EQ(back->getFontOrientation(), 1);
+    EXPECT_TRUE(back->isHatchGlyph());
     EXPECT_EQ(back->getImage(), nullptr);
 }
 
@@ -225,9 +227,9 @@ TEST(KxLabel, OlderVersionsReadWithDefaultsForMissingFields)
         EXPECT_EQ(label->getImageColor(), COLORREF(0));
     }
     {
-        SCOPED_TRACE("version 5 with a glyph and no image");
+        SCOPED_TRACE("version 5 with a glyph and no image; bit 2 means nothing yet");
         auto label = readOldLabel(oldLabelBytes(5, [](CArchive& a) {
-            writeVersion1Fields(a, 1, 3);
+            writeVersion1Fields(a, 1 | 4, 3);
             a.WriteObject(nullptr);
             a << int(1) << int(1) << int(0xFFFFFF) << int(0) << int(0x0000FF);
         }));
@@ -236,6 +238,7 @@ TEST(KxLabel, OlderVersionsReadWithDefaultsForMissingFields)
         EXPECT_EQ(label->getImage(), nullptr);
         EXPECT_EQ(label->getImageColor(), COLORREF(0x0000FF));
         EXPECT_EQ(label->getFontOrientation(), 0);
+        EXPECT_FALSE(label->isHatchGlyph());
     }
     {
         SCOPED_TRACE("version 0 reads nothing of the label");
