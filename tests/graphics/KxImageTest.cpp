@@ -283,6 +283,23 @@ TEST(ImageContext, MirrorsTheTargetMapping)
     EXPECT_EQ(screen.pixel(15, 25) | 0xFF000000u, qRgb(0, 0, 255));
     image.drawBits(&target, CRect(-10, -20, 70, 20));
     EXPECT_EQ(screen.pixel(79, 39) | 0xFF000000u, qRgb(255, 0, 0));
+
+    // A scaled mapping: two pixels per logical unit across, three down.
+    QImage scaledScreen = whiteImage(100, 80);
+    CDC scaled;
+    scaled.attachImage(&scaledScreen);
+    scaled.SetMapMode(MM_ANISOTROPIC);
+    scaled.SetWindowExt(1, 1);
+    scaled.SetViewportExt(2, 3);
+    KxImageContext buffer(&scaled, CRect(10, 10, 30, 20));
+    EXPECT_EQ(buffer.getSize(), CSize(40, 30));
+    CDC* dc = buffer.getDC();
+    dc->FillSolidRect(CRect(0, 0, 100, 100), RGB(0, 255, 0));
+    dc->FillSolidRect(CRect(15, 12, 16, 13), RGB(0, 0, 255));
+    buffer.drawBits(&scaled, 10, 10);
+    EXPECT_EQ(boundsOfOtherPixels(scaledScreen, 0xFFFFFFFF), QRect(20, 30, 40, 30));
+    EXPECT_EQ(countPixels(scaledScreen, qRgb(0, 0, 255)), 6);
+    EXPECT_EQ(scaledScreen.pixel(30, 36) | 0xFF000000u, qRgb(0, 0, 255));
 }
 
 TEST(BufferedContext, PaintsOffScreenAndCopiesOnce)
