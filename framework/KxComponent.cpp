@@ -14,6 +14,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/CPen.h"
+#include "platform/gdi/CRgn.h"
 #include "platform/ui/CCursor.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
@@ -1307,6 +1308,23 @@ private:
 
 CRect KxComponent::padExtents() const { return withPads(*this, extents); }
 
+KxComponent::ScopedClip::ScopedClip(KxGraphics& g, const CRect& rect, bool active)
+{
+    if (!active)
+        return;
+    device = deviceOf(g);
+    auto region = std::make_unique<CRgn>();
+    if (device->GetClipRgn(region.get()) == 1)
+        saved = std::move(region);
+    g.clipRect(rect);
+}
+
+KxComponent::ScopedClip::~ScopedClip()
+{
+    if (device)
+        device->SelectClipRgn(saved.get());
+}
+
 void KxComponent::invalidateRect(const CRect& rect, int mode)
 {
     if (bPainting) {
@@ -1382,16 +1400,9 @@ void KxComponent::paintAll(KxGraphics& g)
         InvertingOutline inverting(deviceOf(g));
         paintXOR(g);
     } else {
-        const bool clip = clipToExtents && !isMetaFileRecorder(g);
-        const CRect savedClip = g.getClipBounds();
-        if (clip)
-            g.clipRect(extents);
-        {
-            KxGraphics own(g);
-            paint(own);
-        }
-        if (clip)
-            g.setClip(savedClip);
+        ScopedClip clip(g, extents, clipToExtents && !isMetaFileRecorder(g));
+        KxGraphics own(g);
+        paint(own);
     }
     g -= location;
 }

@@ -21,6 +21,7 @@ class CException;
 class CMenu;
 class CPen;
 class CBrush;
+class CRgn;
 class CTreeCtrl;
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
@@ -328,6 +329,20 @@ protected:
     bool saveAsMetaFile(KxEvent& e);
     void drawDragOutline(KxGraphics& g);
     CRect padExtents() const;
+    // Clips the context to a rectangle while it lives (when active), then gives
+    // the device back its clip region exactly as it was: none, or any shape.
+    class ScopedClip
+    {
+    public:
+        ScopedClip(KxGraphics& g, const CRect& rect, bool active);
+        ~ScopedClip();
+        ScopedClip(const ScopedClip&) = delete;
+        ScopedClip& operator=(const ScopedClip&) = delete;
+
+    private:
+        CDC* device = nullptr;       // null when not active
+        std::unique_ptr<CRgn> saved; // null when the device had no clip region
+    };
     // The parent's device for the window (null without one), owned by the caller.
     std::unique_ptr<CDC> parentDevice(CWnd* window) const;
     // Moves a device of the parent's into this component's coordinates.

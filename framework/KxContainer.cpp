@@ -456,13 +456,10 @@ void KxContainer::paintAll(KxGraphics& g)
         return;
     g += location;
     const bool recording = dynamic_cast<CMetaFileDC*>(g.getDC()) != nullptr;
-    const bool clip = clipToExtents && !recording;
-    const CRect savedClip = g.getClipBounds();
-    if (clip)
-        g.clipRect(extents);
-    paintChildren(g);
-    if (clip)
-        g.setClip(savedClip);
+    {
+        ScopedClip clip(g, extents, clipToExtents && !recording);
+        paintChildren(g);
+    }
     g -= location;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/CRgn.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
@@ -152,6 +153,33 @@ TEST_F(KxComponentPainting, ClipToExtentsAndHiddenChildren)
     spilling->setVisible(false);
     sheet.paintSheet();
     EXPECT_EQ(sheet.pixel(55, 55), white);
+}
+
+TEST_F(KxComponentPainting, PaintingGivesTheDeviceItsClipRegionBack)
+{
+    Sheet sheet;
+    auto* box = static_cast<KxContainer*>(sheet.add(new KxContainer("box")));
+    box->setBounds(CRect(20, 20, 120, 120));
+    auto* clipped = static_cast<Swatch*>(box->add(new Swatch("clipped", 0x0000FF)));
+    clipped->clipToExtents = true;
+    clipped->setBounds(CRect(10, 10, 50, 50));
+    box->add(new Swatch("plain", 0x00FF00))->setBounds(CRect(60, 60, 90, 90));
+
+    // No clip before: none after, not one at the old clip box (which would stop
+    // later drawing at those edges once a larger surface is selected).
+    std::unique_ptr<CDC> dc(sheet.device());
+    KxGraphics g(dc.get(), false);
+    sheet.paintAll(g);
+    CRgn after;
+    EXPECT_EQ(dc->GetClipRgn(&after), 0);
+
+    // A clip of its own comes back as it was.
+    CRgn own, restored;
+    own.CreateRectRgn(5, 5, 150, 150);
+    dc->SelectClipRgn(&own);
+    sheet.paintAll(g);
+    ASSERT_EQ(dc->GetClipRgn(&restored), 1);
+    EXPECT_TRUE(restored.EqualRgn(&own));
 }
 
 TEST_F(KxComponentPainting, UnprintableChildIsSkippedWhenRecordingOnly)
