@@ -4,6 +4,8 @@
 
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace {
 
 int regionType(const QRegion& region)
@@ -26,8 +28,14 @@ std::shared_ptr<const GdiData> makeRegion(QRegion region)
     return data;
 }
 
+// Region coordinates are device units; beyond this range nothing is drawn, and
+// inside it widths and heights always fit an int.
+constexpr int kRegionLimit = 1 << 28;
+
 QRect normalised(int left, int top, int right, int bottom)
 {
+    auto limit = [](int v) { return std::clamp(v, -kRegionLimit, kRegionLimit); };
+    left = limit(left), top = limit(top), right = limit(right), bottom = limit(bottom);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 using namespace wavemill::test;
@@ -341,6 +342,15 @@ TEST(Clipping, LimitsDrawingAndIsReportedInLogicalUnits)
     round.dc.FillSolidRect(CRect(0, 0, 64, 48), 0);
     EXPECT_EQ(round.at(0, 0), kWhite);
     EXPECT_EQ(round.at(10, 10), kBlack);
+
+    // Regions spanning the whole coordinate range, and empty ones.
+    CRgn whole, none;
+    whole.CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    none.CreateRectRgn(INT32_MIN, 5, INT32_MIN, 9);
+    EXPECT_TRUE(whole.PtInRegion(12345, -6789));
+    EXPECT_EQ(none.GetRgnBox(&box), NULLREGION);
+    const CRect reversed(INT32_MAX, 0, INT32_MIN, 1);
+    EXPECT_TRUE(whole.RectInRegion(&reversed));
 
     // The system clip (a paint's update area) holds even when the program clip is removed.
     Canvas painted;
