@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 int KxGraphics::iCount = 0;
 bool KxGraphics::bColorLock = false;
@@ -431,11 +430,11 @@ void KxGraphics::drawString(const char* text, const CRect& rect)
     }
     if (!text)
         return;
-    // The device works on a copy of the text and of the rectangle.
-    const std::string copy(text);
+    // Without DT_MODIFYSTRING the device shortens its own copy of the text, so
+    // the caller's text needs no copy here; the rectangle is copied because the
+    // call takes it writable.
     CRect area = rect;
-    device->DrawText(copy.c_str(), int(copy.size()), &area,
-                     DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_EXPANDTABS | DT_END_ELLIPSIS);
+    device->DrawText(text, -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_EXPANDTABS | DT_END_ELLIPSIS);
 }
 
 CRect KxGraphics::computeTextExtents(const char* text) const

@@ -372,4 +372,23 @@ TEST(KxGraphics, TextExtentsAndImages)
     EXPECT_EQ(countPixels(s.image, qRgb(9, 9, 9)), 12 + 2);
     g.drawPixel(CPoint(0, 0), RGB(5, 5, 5));
     EXPECT_EQ(s.at(20, 20), qRgb(5, 5, 5));
+
+    // Text in a rectangle: centred, shortened to fit, the caller's text intact.
+    Surface boxed(200, 40);
+    KxGraphics t(&boxed.dc, false);
+    t.setColor(RGB(0, 0, 0));
+    char caption[] = "A caption\tmuch too wide for its box";
+    const CRect box(50, 5, 110, 35);
+    t.drawString(caption, box);
+    EXPECT_STREQ(caption, "A caption\tmuch too wide for its box");
+    const QRect ink = boundsOfOtherPixels(boxed.image, 0xFFFFFFFF);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.left(), box.left);
+    EXPECT_LT(ink.right(), box.right);
+    EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, (box.top + box.bottom) / 2.0, 3);
+    Surface centred(200, 40);
+    KxGraphics c(&centred.dc, false);
+    c.drawString("Mid", CRect(0, 0, 200, 40));
+    const QRect mid = boundsOfOtherPixels(centred.image, 0xFFFFFFFF);
+    EXPECT_NEAR((mid.left() + mid.right()) / 2.0, 100, 2);
 }
