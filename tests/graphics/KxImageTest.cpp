@@ -193,6 +193,18 @@ TEST_F(ImageTest, ResourcesAndFailures)
     EXPECT_TRUE(reported.isEmpty());
     EXPECT_EQ(reported.getImageCount(), 3);
     EXPECT_EQ(reports, 1);
+    // A path that looks like a format is reported as it stands.
+    const std::string percent = dir.filePath("%s%n%x.bmp").toStdString();
+    KxImage odd(KxFile(percent.c_str()), 1, COLORREF(-1));
+    EXPECT_TRUE(odd.isEmpty());
+    EXPECT_EQ(reports, 2);
+    try {
+        odd.create(KxFile(percent.c_str()));
+        FAIL() << "no exception";
+    } catch (KxException* error) {
+        EXPECT_EQ(std::string(error->getMessage()), "Unable to load file resource -> '" + percent + "'");
+        error->Delete();
+    }
     Surface s;
     KxGraphics g(&s.dc, false);
     reported.drawCell(g, CPoint(0, 0), 0);
