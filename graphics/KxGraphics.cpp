@@ -520,11 +520,9 @@ void KxGraphics::drawImage(CBitmap* bitmap, const CRect* source, int x, int y)
     if (!bitmap || !bitmap->GetSafeHandle())
         return;
     const CRect part = source ? *source : CRect(0, 0, bitmap->GetWidth(), bitmap->GetHeight());
-    CDC memory;
-    memory.CreateCompatibleDC(device);
-    CBitmap* previous = memory.SelectObject(bitmap);
-    device->BitBlt(x, y, part.Width(), part.Height(), &memory, part.left, part.top, SRCCOPY);
-    memory.SelectObject(previous);
+    // The device draws the bitmap directly: no memory device to set up per call.
+    device->StretchBitmap(x, y, part.Width(), part.Height(), bitmap, part.left, part.top, part.Width(),
+                          part.Height(), SRCCOPY);
 }
 
 void KxGraphics::drawImage(CBitmap* bitmap, const CRect* source, const CPoint& point)
@@ -537,16 +535,17 @@ void KxGraphics::drawMask(CBitmap* bitmap, const CRect* source, const CPoint& po
     if (!bitmap || !bitmap->GetSafeHandle())
         return;
     const CRect part = source ? *source : CRect(0, 0, bitmap->GetWidth(), bitmap->GetHeight());
-    CDC memory;
-    memory.CreateCompatibleDC(device);
-    CBitmap* previous = memory.SelectObject(bitmap);
+    auto transfer = [&](DWORD rop) {
+        device->StretchBitmap(point.x, point.y, part.Width(), part.Height(), bitmap, part.left, part.top,
+                              part.Width(), part.Height(), rop);
+    };
+    // Mask bits to colour: 0 (black) takes the text colour, 1 (white) the background.
     const COLORREF text = device->SetTextColor(RGB(0, 0, 0));
     const COLORREF back = device->SetBkColor(RGB(255, 255, 255));
-    device->BitBlt(point.x, point.y, part.Width(), part.Height(), &memory, part.left, part.top, SRCAND);
+    transfer(SRCAND);
     device->SetTextColor(color);
     device->SetBkColor(RGB(0, 0, 0));
-    device->BitBlt(point.x, point.y, part.Width(), part.Height(), &memory, part.left, part.top, SRCPAINT);
+    transfer(SRCPAINT);
     device->SetTextColor(text);
     device->SetBkColor(back);
-    memory.SelectObject(previous);
 }

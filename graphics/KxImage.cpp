@@ -109,13 +109,8 @@ void KxImage::draw(KxGraphics& g, const CRect& destRect, const CRect& sourceRect
 {
     if (!bitmap)
         return;
-    CDC* target = g.getDC();
-    CDC memory;
-    memory.CreateCompatibleDC(target);
-    CBitmap* previous = memory.SelectObject(bitmap.get());
-    target->StretchBlt(destRect.left, destRect.top, destRect.Width(), destRect.Height(), &memory,
-                       sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height(), SRCCOPY);
-    memory.SelectObject(previous);
+    g.getDC()->StretchBitmap(destRect.left, destRect.top, destRect.Width(), destRect.Height(), bitmap.get(),
+                             sourceRect.left, sourceRect.top, sourceRect.Width(), sourceRect.Height(), SRCCOPY);
 }
 
 void KxImage::draw(KxGraphics& g, const CPoint& point, const CRect& sourceRect)
