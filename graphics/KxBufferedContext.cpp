@@ -6,6 +6,11 @@ KxBufferedContext::KxBufferedContext(CDC* target, bool copyBackground) : target(
         return;
     target->GetClipBox(&clipBox);
     image = std::make_unique<KxImageContext>(target, clipBox);
+    // An area too large for an off-screen bitmap is painted directly instead.
+    if (!image->isValid()) {
+        image.reset();
+        return;
+    }
     if (copyBackground)
         image->copyBits(target, clipBox.left, clipBox.top);
 }

@@ -30,6 +30,11 @@ KxImageContext::~KxImageContext()
         device.SelectObject(previousBitmap);
 }
 
+bool KxImageContext::isValid() const
+{
+    return previousBitmap != nullptr;
+}
+
 CSize KxImageContext::getSize() const
 {
     return CSize(bitmap.GetWidth(), bitmap.GetHeight());
@@ -37,19 +42,21 @@ CSize KxImageContext::getSize() const
 
 void KxImageContext::copyBits(CDC* source, int x, int y)
 {
-    if (source)
+    if (source && isValid())
         device.BitBlt(area.left, area.top, area.Width(), area.Height(), source, x, y, SRCCOPY);
 }
 
 void KxImageContext::drawBits(CDC* target, int x, int y)
 {
-    if (target)
+    // Without a bitmap (an area too large to allocate) there is nothing to show;
+    // copying the memory device's placeholder would paint the area black.
+    if (target && isValid())
         target->BitBlt(x, y, area.Width(), area.Height(), &device, area.left, area.top, SRCCOPY);
 }
 
 void KxImageContext::drawBits(CDC* target, const CRect& destRect)
 {
-    if (target)
+    if (target && isValid())
         target->StretchBlt(destRect.left, destRect.top, destRect.Width(), destRect.Height(), &device,
                            area.left, area.top, area.Width(), area.Height(), SRCCOPY);
 }

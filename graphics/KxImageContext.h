@@ -15,6 +15,9 @@ public:
     const CRect& getExtents() const { return area; }
     // The bitmap's size in pixels.
     CSize getSize() const;
+    // False when no bitmap of the area's size could be made (then nothing is
+    // copied in or out).
+    bool isValid() const;
     // Copies from source at (x, y) into the whole area.
     void copyBits(CDC* source, int x, int y);
     // Copies the whole area to target at (x, y), or stretched into destRect.

@@ -312,6 +312,17 @@ TEST(ImageContext, MirrorsTheTargetMapping)
     EXPECT_EQ(boundsOfOtherPixels(scaledScreen, 0xFFFFFFFF), QRect(20, 30, 40, 30));
     EXPECT_EQ(countPixels(scaledScreen, qRgb(0, 0, 255)), 6);
     EXPECT_EQ(scaledScreen.pixel(30, 36) | 0xFF000000u, qRgb(0, 0, 255));
+
+    // An area whose bitmap would be too large to make copies nothing either way.
+    scaled.SetViewportExt(1000, 1000);
+    const QImage untouched = scaledScreen.copy();
+    KxImageContext huge(&scaled, CRect(0, 0, 100, 100));
+    EXPECT_FALSE(huge.isValid());
+    huge.copyBits(&scaled, 0, 0);
+    huge.drawBits(&scaled, 0, 0);
+    huge.drawBits(&scaled, CRect(0, 0, 1, 1));
+    EXPECT_TRUE(imagesMatch(untouched, scaledScreen));
+    EXPECT_TRUE(buffer.isValid());
 }
 
 TEST(BufferedContext, PaintsOffScreenAndCopiesOnce)
