@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 IMPLEMENT_SERIAL(KxComponent, KxObject, 0)
@@ -1009,7 +1010,14 @@ bool KxComponent::saveAsMetaFile(KxEvent& e)
     if (dialog.DoModal() != IDOK)
         return true;
     CString path = dialog.GetPathName();
-    if (!KxString(path.GetString()).endsWith(".emf"))
+    // The extension is recognised in any case, whatever the string comparisons
+    // of the host are set to.
+    const std::string_view chosen(path.GetString(), size_t(path.GetLength()));
+    const bool hasExtension =
+        chosen.size() >= 4 && std::equal(chosen.end() - 4, chosen.end(), ".emf", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    if (!hasExtension)
         path += ".emf";
     createMetaFile(path);
     return true;

@@ -436,15 +436,18 @@ TEST_F(KxComponentPainting, SaveAsMetaFileWritesAnEmfFile)
     EXPECT_EQ(offeredFilter, CString("Enhanced Meta-File (*.emf)"));
     EXPECT_TRUE(isEnhancedMetaFile(fileBytes(directory / "picture.emf")));
 
-    // A name that already ends with the extension (in any case) keeps it.
+    // A name that already ends with the extension (in any case) keeps it, even
+    // when the host compares strings case-sensitively.
     driver.onFileDialog = [&](CFileDialog& dialog) {
         dialog.SetResultPath((directory / "second.EMF").string().c_str());
         return true;
     };
     {
         CModalDriverScope scope(driver);
+        KxString::bCaseSensitive = true;
         KxEvent save = commandEvent(57721);
         swatch->onCommand(save);
+        KxString::bCaseSensitive = false;
     }
     EXPECT_TRUE(isEnhancedMetaFile(fileBytes(directory / "second.EMF")));
     EXPECT_FALSE(std::filesystem::exists(directory / "second.EMF.emf"));
