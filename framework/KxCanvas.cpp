@@ -519,11 +519,16 @@ void KxCanvas::enumListeners(KxVector<KxComponent>& list)
 {
     list.removeAll();
     KxContainer::enumListeners(list);
-    // Listeners outside this tree cannot be rebuilt from the archive.
+    // Listeners outside this tree cannot be rebuilt from the archive. They
+    // write 0, which matches nothing: a number kept from writing another tree
+    // would bind the link to whichever component of this tree has it.
     KxVector<KxComponent> inside;
-    for (KxComponent* listener : list)
+    for (KxComponent* listener : list) {
         if (insideCanvas(this, listener))
             inside.addElement(listener);
+        else
+            listener->setHashKey(0);
+    }
     list.copy(inside);
     std::uint32_t key = 1;
     for (KxComponent* listener : list)
@@ -544,9 +549,7 @@ void KxCanvas::Serialize(CArchive& archive)
     int version = 0;
     archive >> version;
     options.readObject(archive);
-    KxVector<KxComponent> table;
-    enumHashTable(table);
-    applyHashTable(table);
+    resolveListenerKeys(this);
 }
 
 void KxCanvas::removeAll()

@@ -88,6 +88,38 @@ TEST(KxDocumentTest, RoundTripKeepsTreeAndListenerLinks)
     EXPECT_EQ(read.getCanvas(1)->getComponentCount(), 0);
 }
 
+// The outsider was the second listener when its own canvas was written, so it
+// still carries number 2 -- the number the button gets in the linked canvas.
+// Written with that number, the button would come back listening to itself.
+TEST(KxDocumentTest, ListenerOutsideTheTreeKeepsNoNumberFromAnotherTree)
+{
+    KxCanvas elsewhere;
+    auto* source = new KxComponent("source");
+    auto* first = new KxComponent("first");
+    auto* outsider = new KxComponent("outsider");
+    elsewhere.add(source);
+    elsewhere.add(first);
+    elsewhere.add(outsider);
+    source->addListener(first);
+    source->addListener(outsider);
+    {
+        CMemFile file;
+        CArchive archive(&file, CArchive::store);
+        elsewhere.Serialize(archive);
+        archive.Close();
+    }
+    ASSERT_EQ(outsider->getHashKey(), 2u);
+
+    KxDocument written;
+    written.add(linkedCanvas(outsider));
+    KxDocument read;
+    load(read, store(written));
+    KxComponent* button = read.getCanvas(0)->findComponent("button");
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->getListeners().size(), 1);
+    EXPECT_STREQ(button->getListeners()[0]->getName(), "label");
+}
+
 TEST(KxDocumentTest, DamagedArchiveLeavesTheDocumentAsItWas)
 {
     KxDocument source;
