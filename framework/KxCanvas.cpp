@@ -12,6 +12,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/WinMessages.h"
 
 #include <algorithm>
 
@@ -194,6 +195,43 @@ CPoint KxCanvas::offsetInWindow(const KxComponent* component)
 bool KxCanvas::holds(const KxComponent* component) const
 {
     return component && (component == this || component->isAncestor(this));
+}
+
+void KxCanvas::reportException(CException* e)
+{
+    e->ReportError();
+    e->Delete();
+}
+
+bool KxCanvas::routeCommand(KxEvent& e)
+{
+    KxComponent* target = getMenuTarget();
+    if (!target || !holds(target))
+        return deliverEvent(e);
+    e.point -= offsetInWindow(target);
+    bool handled = false;
+    try {
+        handled = target->dispatchEvent(e);
+    } catch (...) {
+        setMenuTarget(nullptr);
+        throw;
+    }
+    setMenuTarget(nullptr);
+    return handled;
+}
+
+bool KxCanvas::preTranslateChar(CWnd* window, const MSG* message)
+{
+    if (!message || message->message != WM_CHAR)
+        return false;
+    KxComponent* focus = getFocus();
+    if (!holds(focus))
+        return false;
+    return reportingExceptions([&] {
+        KxEvent e(window, message->message, message->wParam, message->lParam, 0);
+        e.point -= offsetInWindow(focus);
+        return focus->processKeyEvent(e);
+    });
 }
 
 bool KxCanvas::isValid(const KxCanvas* canvas)

@@ -3,12 +3,14 @@
 #include "foundation/KxTask.h"
 #include "foundation/KxVector.h"
 #include "framework/KxContainer.h"
+#include "platform/core/CException.h"
 
 #include <vector>
 
 class KxCanvas;
 class CPrintInfo;
 class CWnd;
+struct MSG;
 
 // The idle task of one canvas: the components that wait for a deferred
 // re-layout after structural changes (not owned).
@@ -110,6 +112,32 @@ public:
     static CPoint offsetInWindow(const KxComponent* component);
     // The component is the canvas or lies in its tree.
     bool holds(const KxComponent* component) const;
+
+    // ---- duties shared by the host windows --------------------------------------
+    // A menu or accelerator command: to the component whose popup menu was shown
+    // (point converted to its coordinates; the menu target is cleared), else
+    // through deliverEvent. True when handled.
+    bool routeCommand(KxEvent& e);
+    // A character typed while a component of this tree has the focus goes to its
+    // processKeyEvent at once. True when that consumed it.
+    bool preTranslateChar(CWnd* window, const MSG* message);
+    // WM_COMMAND from a child control (its handle in lParam), not from a menu
+    // or an accelerator.
+    static bool isControlNotification(LPARAM lParam) { return lParam != 0; }
+    // Runs the work of a host window's message handler; a library exception is
+    // reported with its error report and deleted instead of reaching the window
+    // system. The work's result, false after an exception.
+    template <class Work>
+    static bool reportingExceptions(Work&& work)
+    {
+        try {
+            return work();
+        } catch (CException* e) {
+            reportException(e);
+            return false;
+        }
+    }
+    static void reportException(CException* e);
 
     // The worksheet dialog's global switches that live above this folder (the
     // fast scroll panes, animated tooltips, analysis on drags) are reached

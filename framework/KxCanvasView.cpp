@@ -30,24 +30,10 @@ constexpr COLORREF black = 0x000000;
 constexpr COLORREF shadowGrey = 0x808080;
 constexpr UINT headerTextFormat = DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_NOPREFIX;
 
-// Reports a library exception to the user and deletes it.
-void report(CException* e)
-{
-    e->ReportError();
-    e->Delete();
-}
-
-// Runs work; a library exception is reported instead of going on. Returns
-// the work's result, false after an exception.
 template <class Work>
 bool guarded(Work&& work)
 {
-    try {
-        return work();
-    } catch (CException* e) {
-        report(e);
-        return false;
-    }
+    return KxCanvas::reportingExceptions(std::forward<Work>(work));
 }
 
 } // namespace
@@ -474,17 +460,9 @@ void KxCanvasView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL KxCanvasView::PreTranslateMessage(MSG* pMsg)
 {
-    if (!pMsg || pMsg->message != WM_CHAR || !canvas)
-        return CScrollView::PreTranslateMessage(pMsg);
-    KxComponent* focus = KxComponent::getFocus();
-    if (!canvas->holds(focus))
-        return CScrollView::PreTranslateMessage(pMsg);
-    bool consumed = guarded([&] {
-        KxEvent e(this, pMsg->message, pMsg->wParam, pMsg->lParam, 0);
-        e.point -= KxCanvas::offsetInWindow(focus);
-        return focus->processKeyEvent(e);
-    });
-    return consumed ? TRUE : CScrollView::PreTranslateMessage(pMsg);
+    if (canvas && canvas->preTranslateChar(this, pMsg))
+        return TRUE;
+    return CScrollView::PreTranslateMessage(pMsg);
 }
 
 void KxCanvasView::OnTimer(UINT_PTR nIDEvent)
@@ -515,14 +493,7 @@ BOOL KxCanvasView::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     bool handled = guarded([&] {
         KxEvent e(this, WM_COMMAND, wParam, lParam, 0);
-        KxComponent* target = KxComponent::getMenuTarget();
-        if (target && canvas->holds(target)) {
-            e.point -= KxCanvas::offsetInWindow(target);
-            bool done = target->dispatchEvent(e);
-            KxComponent::setMenuTarget(nullptr);
-            return done;
-        }
-        return canvas->deliverEvent(e);
+        return canvas->routeCommand(e);
     });
     if (handled)
         return TRUE;

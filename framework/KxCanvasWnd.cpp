@@ -18,13 +18,7 @@ namespace {
 template <class Work>
 bool guarded(Work&& work)
 {
-    try {
-        return work();
-    } catch (CException* e) {
-        e->ReportError();
-        e->Delete();
-        return false;
-    }
+    return KxCanvas::reportingExceptions(std::forward<Work>(work));
 }
 
 // One column of children; the layout lives above this folder and is made by name.
@@ -322,17 +316,9 @@ void KxCanvasWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL KxCanvasWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (!pMsg || pMsg->message != WM_CHAR || !canvas)
-        return CWnd::PreTranslateMessage(pMsg);
-    KxComponent* focus = KxComponent::getFocus();
-    if (!canvas->holds(focus))
-        return CWnd::PreTranslateMessage(pMsg);
-    bool consumed = guarded([&] {
-        KxEvent e(this, pMsg->message, pMsg->wParam, pMsg->lParam, 0);
-        e.point -= KxCanvas::offsetInWindow(focus);
-        return focus->processKeyEvent(e);
-    });
-    return consumed ? TRUE : CWnd::PreTranslateMessage(pMsg);
+    if (canvas && canvas->preTranslateChar(this, pMsg))
+        return TRUE;
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 BOOL KxCanvasWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -341,14 +327,7 @@ BOOL KxCanvasWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         return CWnd::OnCommand(wParam, lParam);
     bool handled = guarded([&] {
         KxEvent e(this, WM_COMMAND, wParam, lParam, 0);
-        KxComponent* target = KxComponent::getMenuTarget();
-        if (target && canvas->holds(target)) {
-            e.point -= KxCanvas::offsetInWindow(target);
-            bool done = target->dispatchEvent(e);
-            KxComponent::setMenuTarget(nullptr);
-            return done;
-        }
-        return canvas->deliverEvent(e);
+        return canvas->routeCommand(e);
     });
     if (handled)
         return TRUE;
