@@ -726,6 +726,9 @@ QWidget* CDialog::createControl(const DialogControl& control)
             break;
         }
         auto* label = new QLabel(parent);
+        // A static shows its text as it stands: an error message or a name
+        // that looks like markup must not be rendered (or fetch anything).
+        label->setTextFormat(Qt::PlainText);
         if (type == SS_ICON || type == SS_BITMAP) {
             const QImage image = type == SS_ICON ? loadIconImage(control.text) : loadBitmapImage(control.text);
             if (!image.isNull())
