@@ -481,9 +481,9 @@ void KxCanvasView::OnTimer(UINT_PTR nIDEvent)
 
 BOOL KxCanvasView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT notification = HIWORD(wParam);
-    // Control notifications and views without a canvas take the default way.
-    if ((notification > 1 && lParam != 0) || !canvas)
+    // Control notifications (whatever their code, BN_CLICKED is 0) and views
+    // without a canvas take the default way.
+    if (KxCanvas::isControlNotification(lParam) || !canvas)
         return CScrollView::OnCommand(wParam, lParam);
     const UINT command = LOWORD(wParam);
     if (isZoomCommand(command)) {

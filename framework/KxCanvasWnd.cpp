@@ -323,7 +323,7 @@ BOOL KxCanvasWnd::PreTranslateMessage(MSG* pMsg)
 
 BOOL KxCanvasWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if ((HIWORD(wParam) > 1 && lParam != 0) || !canvas)
+    if (KxCanvas::isControlNotification(lParam) || !canvas)
         return CWnd::OnCommand(wParam, lParam);
     bool handled = guarded([&] {
         KxEvent e(this, WM_COMMAND, wParam, lParam, 0);

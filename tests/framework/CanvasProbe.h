@@ -36,6 +36,8 @@ public:
     }
     bool onCommand(KxEvent& e) override
     {
+        if (e.code == throwingCommand)
+            throw new KxException("Probe Error", "command thrown on purpose", nullptr);
         if (e.code >= 900 && e.code < 1000) {
             commands.push_back(e.code);
             return true;
@@ -66,6 +68,7 @@ public:
     std::vector<unsigned> commands;
     int layouts = 0;
     bool throwOnPress = false;
+    static constexpr unsigned throwingCommand = 999;
 };
 
 } // namespace canvas_test

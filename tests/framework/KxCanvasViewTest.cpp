@@ -198,6 +198,21 @@ TEST_F(KxCanvasViewTest, PopupCommandReachesItsComponentAfterThePointerMoved)
     KxComponent::setFocus(b);
     view->SendMessage(WM_COMMAND, 906, 0);
     EXPECT_EQ(b->commands, std::vector<unsigned>{906});
+    // A child control's notification is no command, even with code 0.
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(907, 0), 0x1234);
+    EXPECT_EQ(b->commands, std::vector<unsigned>{906});
+
+    // A target whose command handling throws is reported and loses the target.
+    int reports = 0;
+    driver.onDialog = [&](CDialog&) { ++reports; };
+    driver.onMessageBox = [&](const MessageBoxRequest&) {
+        ++reports;
+        return int(IDOK);
+    };
+    KxComponent::setMenuTarget(a);
+    view->SendMessage(WM_COMMAND, Probe::throwingCommand, 0);
+    EXPECT_GE(reports, 1);
+    EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
 }
 
 TEST_F(KxCanvasViewTest, TypedKeyReachesTheFocusWhereverThePointerIs)
@@ -223,6 +238,7 @@ TEST_F(KxCanvasViewTest, ExceptionsFromComponentsAreReportedNotPropagated)
     EventSynth mouse(view.get());
     mouse.click(at(30, 30));
     EXPECT_EQ(a->count(KxEvent::MOUSE_PRESSED), 1);
+    EXPECT_GE(reports, 1) << "the exception is shown to the user";
     mouse.click(at(120, 30));
     EXPECT_EQ(b->count(KxEvent::MOUSE_PRESSED), 1) << "the view still works";
 }
