@@ -288,10 +288,17 @@ void CDialogItem::Click()
 
 int CDialogItem::AddString(const char* text)
 {
-    return InsertString(-1, text);
+    return insertItem(-1, text, true);
 }
 
 int CDialogItem::InsertString(int index, const char* text)
+{
+    return insertItem(index, text, false);
+}
+
+// Index -1 appends; only adding (sorted) keeps a sorted list in order, an
+// insertion goes where it is asked to, as in the original controls.
+int CDialogItem::insertItem(int index, const char* text, bool sorted)
 {
     const QString value = qs(text);
     if (auto* list = qobject_cast<QListWidget*>(m_itemWidget)) {
@@ -300,7 +307,7 @@ int CDialogItem::InsertString(int index, const char* text)
             if (index > count)
                 return int(LB_ERR);
             index = count;
-            if (m_controlStyle & LBS_SORT) {
+            if (sorted && (m_controlStyle & LBS_SORT)) {
                 index = 0;
                 while (index < count && QString::compare(list->item(index)->text(), value, Qt::CaseInsensitive) <= 0)
                     ++index;
@@ -316,7 +323,7 @@ int CDialogItem::InsertString(int index, const char* text)
             if (index > count)
                 return int(CB_ERR);
             index = count;
-            if (m_controlStyle & CBS_SORT) {
+            if (sorted && (m_controlStyle & CBS_SORT)) {
                 index = 0;
                 while (index < count && QString::compare(combo->itemText(index), value, Qt::CaseInsensitive) <= 0)
                     ++index;

@@ -75,6 +75,7 @@ public:
 private:
     friend class CDialog;
     void attach();
+    int insertItem(int index, const char* text, bool sorted);
     LRESULT listMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     CDialog& m_dialog;
