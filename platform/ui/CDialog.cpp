@@ -207,6 +207,30 @@ CDialogItem::~CDialogItem()
 void CDialogItem::attach()
 {
     AttachWidget(m_itemWidget, false);
+    QWidget* w = m_itemWidget;
+    // CWnd::SetWindowText through a CWnd* only sets the widget's title: take
+    // it as the control's text.
+    QObject::connect(w, &QWidget::windowTitleChanged, w, [this](const QString& title) {
+        if (!m_syncingText)
+            SetText(title.toUtf8().constData());
+    });
+    // What the user types changes the text too.
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        QObject::connect(line, &QLineEdit::textChanged, w, [this] { syncWindowText(); });
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+        QObject::connect(edit, &QPlainTextEdit::textChanged, w, [this] { syncWindowText(); });
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        QObject::connect(combo, &QComboBox::currentTextChanged, w, [this] { syncWindowText(); });
+    syncWindowText();
+}
+
+void CDialogItem::syncWindowText()
+{
+    if (m_syncingText || !GetSafeHwnd())
+        return;
+    m_syncingText = true;
+    CWnd::SetWindowText(GetText());
+    m_syncingText = false;
 }
 
 CString CDialogItem::GetText() const
@@ -250,6 +274,7 @@ void CDialogItem::SetText(const char* text)
     } else {
         m_rawText = text ? text : "";
     }
+    syncWindowText();
 }
 
 UINT CDialogItem::GetCheck() const
@@ -333,6 +358,7 @@ int CDialogItem::insertItem(int index, const char* text, bool sorted)
         combo->insertItem(index, value);
         // Adding entries never selects one, as in the original controls.
         combo->setCurrentIndex(selected < 0 ? -1 : (selected >= index ? selected + 1 : selected));
+        syncWindowText();
         return index;
     }
     return int(LB_ERR);
@@ -351,6 +377,7 @@ int CDialogItem::DeleteString(int index)
             return int(CB_ERR);
         const QSignalBlocker quiet(combo);
         combo->removeItem(index);
+        syncWindowText();
         return combo->count();
     }
     return int(LB_ERR);
@@ -363,6 +390,7 @@ void CDialogItem::ResetContent()
     else if (auto* combo = qobject_cast<QComboBox*>(m_itemWidget)) {
         const QSignalBlocker quiet(combo);
         combo->clear();
+        syncWindowText();
     }
 }
 
@@ -449,9 +477,11 @@ int CDialogItem::SetCurSel(int index)
         const QSignalBlocker quiet(combo);
         if (index < 0 || index >= combo->count()) {
             combo->setCurrentIndex(-1);
+            syncWindowText();
             return int(CB_ERR);
         }
         combo->setCurrentIndex(index);
+        syncWindowText();
         return index;
     }
     return int(LB_ERR);
@@ -919,6 +949,9 @@ bool CDialog::build(bool modal)
     // frame during OnInitDialog, as it has in the original system.
     dialog->winId();
     AttachWidget(dialog, true);
+    // CWnd::SetWindowText through a CWnd* reaches only the Qt title.
+    QObject::connect(dialog, &QWidget::windowTitleChanged, dialog,
+                     [this](const QString& title) { m_caption = cs(title); });
     m_caption = tmpl.caption.c_str();
     CWnd::SetWindowText(m_caption);
 

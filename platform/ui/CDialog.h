@@ -75,6 +75,9 @@ public:
 private:
     friend class CDialog;
     void attach();
+    // Keeps the window text of the CWnd base equal to the control's text, so
+    // that GetWindowText through a CWnd* reads what the control shows.
+    void syncWindowText();
     int insertItem(int index, const char* text, bool sorted);
     LRESULT listMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -84,6 +87,7 @@ private:
     bool m_auto;
     QWidget* m_itemWidget;
     CString m_rawText; // statics: the text with its & prefixes
+    bool m_syncingText = false;
 };
 
 class CDialog : public CWnd

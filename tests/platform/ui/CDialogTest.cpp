@@ -43,6 +43,7 @@ BEGIN
     DEFPUSHBUTTON   "OK", IDOK, 140, 100, 25, 14, WS_GROUP
     PUSHBUTTON      "Cancel", IDCANCEL, 170, 100, 25, 14
     PUSHBUTTON      "Hidden", 600, 0, 0, 10, 10, NOT WS_VISIBLE
+    LISTBOX         302, 0, 0, 10, 10, LBS_SORT | NOT WS_VISIBLE
 END
 )";
 
@@ -79,7 +80,7 @@ TEST_F(DialogTest, OpensWithTheTemplatesControlsTextsAndGeometry)
         CString caption;
         d.GetWindowText(caption);
         EXPECT_EQ(caption, "Test Dialog");
-        EXPECT_EQ(d.GetItems().size(), 17u);
+        EXPECT_EQ(d.GetItems().size(), 18u);
         ASSERT_NE(d.GetDlgItem(100), nullptr);
         EXPECT_EQ(d.GetDlgItem(999), nullptr);
         EXPECT_NE(qobject_cast<QLineEdit*>(d.GetDlgItem(100)->GetWidget()), nullptr);
@@ -229,6 +230,51 @@ TEST_F(DialogTest, ListComboAndScrollBar)
         bar->SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
         EXPECT_EQ(low, 10);
         EXPECT_EQ(high, 20);
+    });
+}
+
+TEST_F(DialogTest, ControlsAreWindowsThroughTheBaseClass)
+{
+    CDialog dialog("TESTDLG");
+    run(dialog, [](CDialog& d) {
+        // Library code often holds a control, or the dialog, as a plain CWnd*.
+        struct Case {
+            int id;
+            const char* text;
+        };
+        for (const Case& c : {Case{100, "single"}, Case{101, "one\r\ntwo"}, Case{IDOK, "Go"}, Case{IDC_STATIC, "&Label"}}) {
+            CWnd* window = d.GetDlgItem(c.id);
+            ASSERT_NE(window, nullptr) << c.id;
+            window->SetWindowText(c.text);
+            EXPECT_EQ(d.GetDlgItemText(c.id), c.text) << c.id;
+            CString back;
+            window->GetWindowText(back);
+            EXPECT_EQ(back, c.text) << c.id;
+        }
+        // Typed text is the window text too.
+        auto* line = qobject_cast<QLineEdit*>(d.GetDlgItem(100)->GetWidget());
+        line->setText("typed");
+        CString typed;
+        static_cast<CWnd*>(d.GetDlgItem(100))->GetWindowText(typed);
+        EXPECT_EQ(typed, "typed");
+
+        CWnd& base = d;
+        base.SetWindowText("Renamed");
+        EXPECT_EQ(d.GetWindowText(), "Renamed");
+
+        // A static shows markup as plain text.
+        d.SetDlgItemText(IDC_STATIC, "<b>bold</b> <img src=\"x.png\">");
+        auto* label = qobject_cast<QLabel*>(d.GetDlgItem(IDC_STATIC)->GetWidget());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), "<b>bold</b> <img src=\"x.png\">");
+
+        // Adding keeps a sorted list in order; inserting, even at -1, does not sort.
+        CDialogItem* sorted = d.GetDlgItem(302);
+        EXPECT_EQ(sorted->AddString("m"), 0);
+        EXPECT_EQ(sorted->AddString("B"), 0);
+        EXPECT_EQ(sorted->InsertString(-1, "a"), 2);
+        EXPECT_EQ(sorted->AddString("c"), 1);
+        EXPECT_EQ(sorted->GetItemText(3), "a");
     });
 }
 
