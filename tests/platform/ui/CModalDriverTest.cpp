@@ -133,7 +133,9 @@ TEST(CColorAndPrintDialogs, AnswersThroughTheDriver)
 // modal loops; the tests below answer them from inside the loop as a user would.
 namespace {
 
-// Calls act with the top modal or popup widget once the loop shows it.
+// Calls act with the top modal or popup widget once the loop shows it. When
+// act never succeeds, the loop is closed after two seconds so that the test
+// fails instead of hanging in it.
 void whenShown(std::function<bool(QWidget*)> act)
 {
     auto* timer = new QTimer;
@@ -143,9 +145,19 @@ void whenShown(std::function<bool(QWidget*)> act)
         QWidget* top = QApplication::activePopupWidget();
         if (!top)
             top = QApplication::activeModalWidget();
-        if ((top && act(top)) || ++tries > 400) {
-            timer->stop();
-            timer->deleteLater();
+        const bool done = top && act(top);
+        if (!done && ++tries <= 400)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (done)
+            return;
+        ADD_FAILURE() << "the modal loop never showed what the test waits for";
+        if (top) {
+            if (auto* dialog = qobject_cast<QDialog*>(top))
+                dialog->reject();
+            else
+                top->close();
         }
     });
     timer->start();
