@@ -639,18 +639,22 @@ void KxCanvasView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         if (fitMode == 1) {
             CSize page = printPageExtent(pDC->GetDeviceCaps(HORZSIZE), pDC->GetDeviceCaps(VERTSIZE),
                                          KxComponent::iDPI, true, scale, canvas->getSize());
-            // The view must not fit the canvas back to the screen meanwhile.
+            // The view must not fit the canvas back to the screen meanwhile;
+            // the size comes back even when painting the page throws.
             CSize before = canvas->getSize();
             const bool wasFitting = fitting;
             fitting = true;
-            canvas->setSize(page.cx, page.cy);
-            canvas->layoutAll();
-            if (canvas->isShowing())
-                paintCanvas(pDC, canvas);
+            bool painted = guarded([&] {
+                canvas->setSize(page.cx, page.cy);
+                canvas->layoutAll();
+                if (canvas->isShowing())
+                    paintCanvas(pDC, canvas);
+                return true;
+            });
             canvas->setSize(before.cx, before.cy);
-            canvas->layoutAll();
             fitting = wasFitting;
-            return true;
+            canvas->layoutAll();
+            return painted;
         }
         KxCanvas* page = canvas;
         if (printMode == 2 && pInfo) {

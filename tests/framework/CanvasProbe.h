@@ -44,6 +44,11 @@ public:
         }
         return KxComponent::onCommand(e);
     }
+    void paint(KxGraphics&) override
+    {
+        if (throwOnPaint)
+            throw new KxException("Probe Error", "paint thrown on purpose", nullptr);
+    }
     void layoutAll() override
     {
         ++layouts;
@@ -68,6 +73,7 @@ public:
     std::vector<unsigned> commands;
     int layouts = 0;
     bool throwOnPress = false;
+    bool throwOnPaint = false;
     static constexpr unsigned throwingCommand = 999;
 };
 

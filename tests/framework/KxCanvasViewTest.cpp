@@ -274,6 +274,31 @@ TEST_F(KxCanvasViewTest, BackgroundOutlinesTheCanvasAndIsGreyWithoutOne)
     EXPECT_EQ(empty.host()->backing().pixel(50, 40) & 0xFFFFFF, 0x808080u);
 }
 
+TEST_F(KxCanvasViewTest, PrintingThatThrowsGivesTheCanvasItsSizeBack)
+{
+    int reports = 0;
+    driver.onDialog = [&](CDialog&) { ++reports; };
+    driver.onMessageBox = [&](const MessageBoxRequest&) {
+        ++reports;
+        return int(IDOK);
+    };
+    const CSize before = canvas->getSize();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    a->throwOnPaint = true;
+    view->PrintToFile(dir.filePath("broken.pdf").toLocal8Bit().constData());
+    a->throwOnPaint = false;
+    EXPECT_GE(reports, 1);
+    EXPECT_EQ(canvas->getSize(), before) << "the page size is not kept";
+    EXPECT_FALSE(KxComponent::bPainting);
+
+    view->frameWidget()->setGeometry(0, 0, 300, 200);
+    EventSynth::processEvents();
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(canvas->getSize(), client.Size()) << "fit mode still follows the window";
+}
+
 TEST_F(KxCanvasViewTest, PrintingToPdfGivesOnePageWithTheHeader)
 {
     QTemporaryDir dir;
