@@ -487,13 +487,18 @@ void EmfRecorder::fillDeviceRect(const QRect& device, const std::shared_ptr<cons
     want.brushData = brush;
     want.rop2 = R2_COPYPEN;
     sync(want, kPen | kBrush | kRop);
+    penlessRectangle(device);
+    bounds(device);
+}
+
+void EmfRecorder::penlessRectangle(const QRect& device)
+{
     // A rectangle without a pen fills one pixel less on the right and bottom.
     POINT corners[2] = {{device.left(), device.top()}, {device.right() + 2, device.bottom() + 2}};
     dc_.q->DPtoLP(corners, 2);
     begin(emr::RECTANGLE);
     rectl(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
     end();
-    bounds(device);
 }
 
 void EmfRecorder::patBlt(const QRect& device, DWORD rop)
@@ -507,7 +512,6 @@ void EmfRecorder::patBlt(const QRect& device, DWORD rop)
     case WHITENESS: rop2 = R2_WHITE; break;
     default: break;
     }
-    POINT corners[2] = {{device.left(), device.top()}, {device.right() + 1, device.bottom() + 1}};
     if (rop2) {
         DCState want = dc_.s;
         want.penData = CPen::FromStock(NULL_PEN)->data();
@@ -515,20 +519,18 @@ void EmfRecorder::patBlt(const QRect& device, DWORD rop)
             want.brushData = CBrush::FromStock(WHITE_BRUSH)->data();
         want.rop2 = rop2;
         sync(want, kPen | kBrush | kRop);
-        corners[1] = {device.right() + 2, device.bottom() + 2};
-        dc_.q->DPtoLP(corners, 2);
-        begin(emr::RECTANGLE);
-        rectl(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
-        end();
+        penlessRectangle(device);
     } else {
         sync(dc_.s, kBrush);
+        POINT corners[2] = {{device.left(), device.top()}, {device.right() + 1, device.bottom() + 1}};
         dc_.q->DPtoLP(corners, 2);
         begin(emr::BITBLT);
         rectl(device);
         i32(corners[0].x);
         i32(corners[0].y);
-        i32(corners[1].x - corners[0].x);
-        i32(corners[1].y - corners[0].y);
+        // Logical corners may lie at the ends of the int range: sizes wrap, never overflow.
+        i32(std::int32_t(std::uint32_t(corners[1].x) - std::uint32_t(corners[0].x)));
+        i32(std::int32_t(std::uint32_t(corners[1].y) - std::uint32_t(corners[0].y)));
         u32(rop);
         i32(0), i32(0);
         u32(floatBits(1)), u32(floatBits(0)), u32(floatBits(0)), u32(floatBits(1));

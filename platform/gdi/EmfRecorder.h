@@ -56,6 +56,8 @@ private:
     std::uint32_t createObject(const GdiData& object);
     void deleteObject(std::uint32_t index);
     void bounds(const QRect& device);
+    // EMR_RECTANGLE covering the device rectangle when drawn without a pen.
+    void penlessRectangle(const QRect& device);
     void dib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize);
     void monoDib(const QImage& image, std::uint32_t& headerSize, std::uint32_t& bitsSize);
 
