@@ -1,8 +1,7 @@
-#include "ImageCompare.h"
+#include "tests/support/ImageCompare.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 namespace wavemill::test {
 
