@@ -20,7 +20,7 @@ INT_PTR CColorDialog::DoModal()
         }
         return IDOK;
     }
-    QWidget* parent = m_parent && m_parent->widget() ? m_parent->widget()->window() : nullptr;
+    QWidget* parent = modalOwnerWidget(m_parent);
     QColorDialog dialog(QColor(GetRValue(m_initial), GetGValue(m_initial), GetBValue(m_initial)), parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted)

@@ -115,7 +115,7 @@ INT_PTR CFileDialog::DoModal()
         return IDOK;
     }
 
-    QWidget* parent = m_parent && m_parent->widget() ? m_parent->widget()->window() : nullptr;
+    QWidget* parent = modalOwnerWidget(m_parent);
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -464,7 +464,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
     if (CModalDriver* driver = CModalDriver::current()) {
         command = driver->trackPopupMenu(*this, flags, x, y, owner);
     } else {
-        QWidget* parent = owner && owner->widget() ? owner->widget()->window() : nullptr;
+        QWidget* parent = modalOwnerWidget(owner);
         QMenu qmenu(parent);
         fillQMenu(qmenu, menu);
         QPoint at(x, y);

@@ -50,7 +50,7 @@ int MessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type)
     if (CModalDriver* driver = CModalDriver::current())
         return driver->messageBox(request);
 
-    QWidget* parent = owner && owner->widget() ? owner->widget()->window() : nullptr;
+    QWidget* parent = modalOwnerWidget(owner);
     QMessageBox box(iconOf(type), QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);

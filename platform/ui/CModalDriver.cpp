@@ -1,6 +1,9 @@
 #include "platform/ui/CModalDriver.h"
 
 #include "platform/ui/CMessageBox.h"
+#include "platform/ui/CWnd.h"
+
+#include <QWidget>
 
 namespace {
 CModalDriver*& slot()
@@ -106,4 +109,10 @@ CModalDriverScope::CModalDriverScope(CModalDriver& driver) : m_previous(CModalDr
 CModalDriverScope::~CModalDriverScope()
 {
     CModalDriver::install(m_previous);
+}
+
+QWidget* modalOwnerWidget(const CWnd* owner)
+{
+    QWidget* widget = owner ? owner->widget() : nullptr;
+    return widget ? widget->window() : nullptr;
 }

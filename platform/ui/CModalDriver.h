@@ -15,6 +15,7 @@ class CWnd;
 class CFileDialog;
 class CColorDialog;
 class CPrintDialog;
+class QWidget;
 
 struct MessageBoxRequest {
     std::string text;
@@ -85,3 +86,7 @@ public:
 private:
     CModalDriver* m_previous;
 };
+
+// The top-level Qt window of owner, over which a real modal run is shown;
+// null without an owner or its window.
+QWidget* modalOwnerWidget(const CWnd* owner);

@@ -60,7 +60,7 @@ INT_PTR CPrintDialog::DoModal()
         return IDOK;
     }
     QPrinter* printer = GetPrinter();
-    QWidget* parent = m_parent && m_parent->widget() ? m_parent->widget()->window() : nullptr;
+    QWidget* parent = modalOwnerWidget(m_parent);
     QPrintDialog dialog(printer, parent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(m_flags & PD_HIDEPRINTTOFILE))
