@@ -918,9 +918,7 @@ bool CDialog::build(bool modal)
     m_ended = false;
     m_result = -1;
 
-    QWidget* parentWidget = m_parentWnd ? m_parentWnd->widget() : nullptr;
-    if (parentWidget)
-        parentWidget = parentWidget->window();
+    QWidget* parentWidget = modalOwnerWidget(m_parentWnd);
     auto* dialog = new DialogWidget(*this, parentWidget);
     m_dialogWidget = dialog;
     dialog->setModal(modal);
