@@ -1,7 +1,6 @@
 #include "dialogs/KxDialog.h"
 
 #include "graphics/KxGraphics.h"
-#include "platform/res/ResourceStyles.h"
 #include "platform/ui/CMessageBox.h"
 
 IMPLEMENT_DYNAMIC(KxDialog, CDialog)
@@ -69,12 +68,9 @@ std::vector<CDialogItem*> KxDialog::groupWalk(int firstId) const
     const int start = GetItemIndex(GetDlgItem(firstId));
     if (start < 0)
         return walk;
-    const auto& items = GetItems();
-    for (std::size_t i = std::size_t(start); i < items.size(); ++i) {
-        if (i != std::size_t(start) && (items[i]->GetControlStyle() & wavemill::res::WS_GROUP))
-            break;
-        walk.push_back(items[i].get());
-    }
+    const int end = GetGroupRange(start).second;
+    for (int i = start; i < end; ++i)
+        walk.push_back(GetItems()[std::size_t(i)].get());
     return walk;
 }
 

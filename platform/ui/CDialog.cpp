@@ -834,14 +834,9 @@ QWidget* CDialog::createControl(const DialogControl& control)
                 CDialogItem* self = GetDlgItem(id);
                 if (!self)
                     return;
-                const int index = GetItemIndex(self);
-                int first = index;
-                while (first > 0 && !(m_items[std::size_t(first)]->GetControlStyle() & WS_GROUP))
-                    --first;
-                for (std::size_t i = std::size_t(first); i < m_items.size(); ++i) {
-                    CDialogItem& item = *m_items[i];
-                    if (int(i) != first && (item.GetControlStyle() & WS_GROUP))
-                        break;
+                const auto [first, end] = GetGroupRange(GetItemIndex(self));
+                for (int i = first; i < end; ++i) {
+                    CDialogItem& item = *m_items[std::size_t(i)];
                     if (item.GetKind() == ControlKind::RadioButton)
                         item.SetCheck(&item == self ? BST_CHECKED : BST_UNCHECKED);
                 }
@@ -1197,18 +1192,26 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* control, BOOL previous) const
     return nullptr;
 }
 
+std::pair<int, int> CDialog::GetGroupRange(int index) const
+{
+    const int count = int(m_items.size());
+    if (index < 0 || index >= count)
+        return {-1, -1};
+    int first = index;
+    while (first > 0 && !(m_items[std::size_t(first)]->GetControlStyle() & WS_GROUP))
+        --first;
+    int end = index + 1;
+    while (end < count && !(m_items[std::size_t(end)]->GetControlStyle() & WS_GROUP))
+        ++end;
+    return {first, end};
+}
+
 CWnd* CDialog::GetNextDlgGroupItem(CWnd* control, BOOL previous) const
 {
     const int index = GetItemIndex(control);
     if (index < 0)
         return nullptr;
-    const int count = int(m_items.size());
-    int first = index;
-    while (first > 0 && !(m_items[std::size_t(first)]->GetControlStyle() & WS_GROUP))
-        --first;
-    int last = index + 1;
-    while (last < count && !(m_items[std::size_t(last)]->GetControlStyle() & WS_GROUP))
-        ++last;
+    const auto [first, last] = GetGroupRange(index);
     const int size = last - first;
     for (int k = 1; k <= size; ++k) {
         const int offset = ((index - first + (previous ? -k : k)) % size + size) % size;

@@ -145,6 +145,9 @@ public:
     int GetItemIndex(const CWnd* item) const; // -1 when not a control of this dialog
     // The next (or previous) control with WS_TABSTOP that is visible and enabled, wrapping.
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
+    // The group of the control at index, as [first, end): from the nearest
+    // WS_GROUP control at or before it up to the next one; {-1, -1} outside.
+    std::pair<int, int> GetGroupRange(int index) const;
     // The next (or previous) visible, enabled control within control's group
     // (from a WS_GROUP control up to the next one), wrapping within the group.
     CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
