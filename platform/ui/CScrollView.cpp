@@ -402,24 +402,32 @@ BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
     GetWindowText(title);
     if (dc.StartDoc(title.IsEmpty() ? "Wavemill" : title.GetString()) <= 0)
         return FALSE;
-    OnBeginPrinting(&dc, pInfo);
     bool ok = true;
-    for (UINT page = pInfo->GetFromPage(); page <= pInfo->GetToPage() && pInfo->m_bContinuePrinting; ++page) {
-        pInfo->m_nCurPage = page;
-        if (dc.StartPage() <= 0) {
-            ok = false;
-            break;
+    try {
+        OnBeginPrinting(&dc, pInfo);
+        for (UINT page = pInfo->GetFromPage(); page <= pInfo->GetToPage() && pInfo->m_bContinuePrinting; ++page) {
+            pInfo->m_nCurPage = page;
+            if (dc.StartPage() <= 0) {
+                ok = false;
+                break;
+            }
+            int saved = dc.SaveDC();
+            OnPrepareDC(&dc, pInfo);
+            CSize ext = dc.GetWindowExt();
+            pInfo->m_rectDraw = CRect(0, 0, ext.cx, ext.cy);
+            OnPrint(&dc, pInfo);
+            dc.RestoreDC(saved);
+            if (dc.EndPage() <= 0) {
+                ok = false;
+                break;
+            }
         }
-        int saved = dc.SaveDC();
-        OnPrepareDC(&dc, pInfo);
-        CSize ext = dc.GetWindowExt();
-        pInfo->m_rectDraw = CRect(0, 0, ext.cx, ext.cy);
-        OnPrint(&dc, pInfo);
-        dc.RestoreDC(saved);
-        if (dc.EndPage() <= 0) {
-            ok = false;
-            break;
-        }
+    } catch (...) {
+        // The job record lives only for this call: the view must let go of it
+        // (OnEndPrinting) before the error goes on.
+        OnEndPrinting(&dc, pInfo);
+        dc.AbortDoc();
+        throw;
     }
     OnEndPrinting(&dc, pInfo);
     if (ok)

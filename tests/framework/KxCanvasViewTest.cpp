@@ -297,6 +297,28 @@ TEST_F(KxCanvasViewTest, PrintingThatThrowsGivesTheCanvasItsSizeBack)
     CRect client;
     view->GetClientRect(&client);
     EXPECT_EQ(canvas->getSize(), client.Size()) << "fit mode still follows the window";
+
+    // An error that leaves the print job itself still ends the job first: the
+    // canvas keeps no pointer to the dead job record.
+    struct FailingPageView : TestView
+    {
+        using TestView::TestView;
+        void OnPrint(CDC*, CPrintInfo*) override
+        {
+            throw new KxException("Print Error", "page thrown on purpose", nullptr);
+        }
+    } failing(canvas);
+    ASSERT_TRUE(failing.CreateInWidget(&top));
+    bool thrown = false;
+    try {
+        failing.PrintToFile(dir.filePath("failing.pdf").toLocal8Bit().constData());
+    } catch (CException* e) {
+        e->Delete();
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(canvas->getPrintInfo(), nullptr);
+    EXPECT_FALSE(KxComponent::bPainting);
 }
 
 TEST_F(KxCanvasViewTest, PrintingToPdfGivesOnePageWithTheHeader)
