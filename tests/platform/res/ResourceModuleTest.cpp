@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace wavemill::res;
 
@@ -68,6 +69,89 @@ TEST(ResourceModule, ComponentAndContainerMenusDifferOnlyInPaste)
         EXPECT_FALSE(b[i].grayed);
     }
     EXPECT_EQ(a[3].text, "&Copy");
+}
+
+TEST(ResourceModule, LibraryDialogsHaveTheirCaptionsSizesAndFields)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        int cx, cy;
+        std::vector<int> ids; // controls the library's code addresses
+    };
+    const Case cases[] = {
+        {"KXCOMPONENT", "Component Properties", 230, 58, {100, 1, 2}},
+        {"KXFRAME", "Frame Properties", 230, 58, {100, 1, 2}},
+        {"KXCANVAS", "Worksheet Properties", 202, 190, {100, 110, 200, 201, 130, 140, 150, 151, 1, 2}},
+        {"KXEXCEPTION", "Exception", 219, 119, {1, 120, 110, 100}},
+        {"DEBUG", "Debug", 258, 151, {100}},
+    };
+    for (const Case& c : cases) {
+        const DialogTemplate* dialog = findDialog(c.name);
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->caption, c.caption) << c.name;
+        EXPECT_EQ(dialog->cx, c.cx) << c.name;
+        EXPECT_EQ(dialog->cy, c.cy) << c.name;
+        for (int id : c.ids)
+            EXPECT_NE(dialog->findControl(id), nullptr) << c.name << " control " << id;
+    }
+    const DialogControl* debugText = findDialog("DEBUG")->findControl(100);
+    EXPECT_TRUE(debugText->style & ES_MULTILINE);
+    EXPECT_EQ(debugText->cx, 258) << "the edit fills the dialog";
+    EXPECT_EQ(debugText->cy, 151);
+}
+
+TEST(ResourceModule, CanvasDialogGroupsMatchItsCheckAndRadioWalks)
+{
+    // The worksheet dialog reads its radio pair and its four switches as group
+    // walks: each must end exactly where the template's next group starts.
+    const DialogTemplate* canvas = findDialog("KXCANVAS");
+    ASSERT_NE(canvas, nullptr);
+    auto walkFrom = [&](int id) {
+        std::vector<int> ids;
+        std::size_t i = 0;
+        while (i < canvas->controls.size() && canvas->controls[i].id != id)
+            ++i;
+        for (std::size_t k = i; k < canvas->controls.size(); ++k) {
+            if (k != i && (canvas->controls[k].style & WS_GROUP))
+                break;
+            ids.push_back(canvas->controls[k].id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(walkFrom(200), (std::vector<int>{200, 201}));
+    EXPECT_EQ(walkFrom(130), (std::vector<int>{130, 140, 150, 151}));
+    EXPECT_EQ(walkFrom(110), (std::vector<int>{110}));
+    EXPECT_EQ(canvas->findControl(200)->kind(), ControlKind::RadioButton);
+    EXPECT_EQ(canvas->findControl(201)->text, "Landscape");
+    EXPECT_EQ(canvas->findControl(151)->text, "Perform analysis on mouse drags");
+}
+
+TEST(ResourceModule, PopupMenusCarryTheirTextsAndCommands)
+{
+    struct Entry {
+        const char* text; // empty for a separator
+        int id;
+    };
+    const std::vector<Entry> component{{"Properties", 57720}, {"", 0},          {"C&ut", 57712},
+                                       {"&Copy", 57713},      {"Paste", 57714}, {"", 0},
+                                       {"Send to &Back", 57718}, {"Bring to &Front", 57719}, {"", 0},
+                                       {"Copy as Bitmap", 701}};
+    const std::vector<Entry> canvas{
+        {"Properties", 57720}, {"", 0}, {"Paste", 57714}, {"", 0}, {"Copy as Bitmap", 701}};
+    for (const auto& [name, entries] : {std::pair{"KXCOMPONENT", component}, std::pair{"KXCANVAS", canvas}}) {
+        const MenuTemplate* menu = findMenu(name);
+        ASSERT_NE(menu, nullptr) << name;
+        ASSERT_EQ(menu->items.size(), 1u) << name;
+        const auto& items = menu->items[0].items;
+        ASSERT_EQ(items.size(), entries.size()) << name;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].separator, entries[i].id == 0) << name << " " << i;
+            EXPECT_EQ(items[i].text, entries[i].text) << name << " " << i;
+            EXPECT_EQ(items[i].id, entries[i].id) << name << " " << i;
+        }
+    }
+    EXPECT_FALSE(findMenu("KXCANVAS")->items[0].items[2].grayed) << "the canvas can always paste";
 }
 
 TEST(ResourceModule, CursorsAndBitmapsCarryTheirPixels)
