@@ -170,10 +170,18 @@ void KxCanvasWnd::OnSize(UINT nType, int cx, int cy)
 void KxCanvasWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CWnd::OnShowWindow(bShow, nStatus);
+    if (!bShow) {
+        // A roll-down cut short by hiding starts again from the top next time.
+        KillTimer(ROLL_TIMER_ID);
+        rollAngle = 0;
+    }
     if (bShow && autoHide) {
         animate = true;
         SetFocus();
     }
+    // A window shown again may keep its old pixels; the roll-down needs a paint.
+    if (bShow && animate)
+        Invalidate(FALSE);
     if (!canvas || !canvas->isVisible())
         return;
     guarded([&] {

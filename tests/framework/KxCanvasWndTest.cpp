@@ -61,18 +61,32 @@ TEST_F(KxCanvasWndTest, OwnsAOneColumnCanvasThatFillsTheWindow)
 
 TEST_F(KxCanvasWndTest, RollsDownWhenShownAndHidesOnLosingTheFocus)
 {
+    auto rollSteps = [&](int limit) {
+        int steps = 0;
+        while (wnd.isRolling() && steps < limit) {
+            EventSynth::advance(KxCanvasWnd::ROLL_STEP_MS);
+            wnd.UpdateWindow();
+            ++steps;
+        }
+        return steps;
+    };
     wnd.ShowWindow(SW_SHOW);
     EXPECT_TRUE(wnd.isAnimate());
     wnd.UpdateWindow();
     EXPECT_TRUE(wnd.isRolling());
-    int steps = 0;
-    while (wnd.isRolling() && steps < 40) {
-        EventSynth::advance(KxCanvasWnd::ROLL_STEP_MS);
-        wnd.UpdateWindow();
-        ++steps;
-    }
-    EXPECT_EQ(steps, 17) << "5 to 85 degrees in steps of 5";
+    EXPECT_EQ(rollSteps(40), 17) << "5 to 85 degrees in steps of 5";
     EXPECT_FALSE(wnd.isAnimate());
+
+    // Hidden half-way, the window rolls the whole way again when shown.
+    wnd.ShowWindow(SW_HIDE);
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    rollSteps(6);
+    wnd.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(wnd.isRolling());
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    EXPECT_EQ(rollSteps(40), 17);
 
     owner.SetFocus();
     EXPECT_FALSE(wnd.IsWindowVisible());
