@@ -4,7 +4,6 @@
 #include "platform/gdi/GdiInternal.h"
 
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace {
@@ -106,8 +105,23 @@ BOOL CBitmap::LoadFromFile(const char* path, std::string* error)
             *error = "cannot open file";
         return FALSE;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    // The largest picture the decoders accept (64 M pixels of 32 bits) fits well
+    // inside this; a longer file is refused before it is read into memory.
+    constexpr std::streamoff kMaxFileBytes = std::streamoff(512) * 1024 * 1024;
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    if (length < 0 || length > kMaxFileBytes) {
+        if (error)
+            *error = length < 0 ? "cannot read file" : "file too large";
+        return FALSE;
+    }
+    file.seekg(0, std::ios::beg);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        if (error)
+            *error = "cannot read file";
+        return FALSE;
+    }
     return LoadFromMemory(bytes.data(), bytes.size(), error);
 }
 

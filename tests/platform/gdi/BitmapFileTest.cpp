@@ -104,6 +104,11 @@ TEST(BitmapFiles, DamagedFilesAreRefused)
     EXPECT_FALSE(bitmap.LoadFromMemory("BM", 2, &why));
     EXPECT_FALSE(bitmap.LoadFromFile("/nonexistent/file.bmp", &why));
     EXPECT_FALSE(why.empty());
+    // A directory and a device are not files to read to their end.
+    why.clear();
+    EXPECT_FALSE(bitmap.LoadFromFile("/tmp", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(bitmap.LoadFromFile("/dev/zero", &why));
     // Truncated pixel data, absurd sizes, unsupported bit counts.
     const std::vector<unsigned char> rows24(16, 0);
     auto truncated = bmp(2, 2, 24, 0, {}, rows24);
