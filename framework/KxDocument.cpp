@@ -33,7 +33,9 @@ void KxDocument::removeAll()
         std::erase(canvases, last);
         if (activeCanvas == last)
             activeCanvas = nullptr;
-        delete last;
+        // A canvas the host deleted itself is not deleted again.
+        if (KxCanvas::isValid(last))
+            delete last;
     }
 }
 
@@ -48,6 +50,15 @@ KxCanvas* KxDocument::getCanvas(int i) const
     return i >= 0 && i < getCanvasCount() ? canvases[size_t(i)] : nullptr;
 }
 
+std::vector<KxCanvas*> KxDocument::liveCanvases() const
+{
+    std::vector<KxCanvas*> live;
+    for (KxCanvas* canvas : canvases)
+        if (KxCanvas::isValid(canvas))
+            live.push_back(canvas);
+    return live;
+}
+
 KxCanvas* KxDocument::getActiveCanvas() const
 {
     return findIndex(activeCanvas) >= 0 ? activeCanvas : nullptr;
@@ -55,25 +66,25 @@ KxCanvas* KxDocument::getActiveCanvas() const
 
 void KxDocument::setModified(bool modified)
 {
-    for (KxCanvas* canvas : canvases)
+    for (KxCanvas* canvas : liveCanvases())
         canvas->setModified(modified);
 }
 
 bool KxDocument::isModified() const
 {
-    return std::any_of(canvases.begin(), canvases.end(),
-                       [](const KxCanvas* canvas) { return canvas->isModified(); });
+    const std::vector<KxCanvas*> live = liveCanvases();
+    return std::any_of(live.begin(), live.end(), [](const KxCanvas* canvas) { return canvas->isModified(); });
 }
 
 void KxDocument::populateAll(CTreeCtrl& tree, HTREEITEM parentItem)
 {
-    for (KxCanvas* canvas : canvases)
+    for (KxCanvas* canvas : liveCanvases())
         canvas->populateAll(tree, parentItem);
 }
 
 void KxDocument::resolveAll(CObject*)
 {
-    for (KxCanvas* canvas : canvases)
+    for (KxCanvas* canvas : liveCanvases())
         canvas->resolveAll();
 }
 
@@ -81,8 +92,9 @@ void KxDocument::Serialize(CArchive& archive)
 {
     CObject::Serialize(archive);
     if (archive.IsStoring()) {
-        archive.WriteCount(DWORD(canvases.size()));
-        for (const KxCanvas* canvas : canvases)
+        const std::vector<KxCanvas*> live = liveCanvases();
+        archive.WriteCount(DWORD(live.size()));
+        for (const KxCanvas* canvas : live)
             archive.WriteObject(canvas);
         return;
     }

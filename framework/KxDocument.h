@@ -46,6 +46,10 @@ public:
     void Serialize(CArchive& archive) override;
 
 private:
+    // The listed canvases that are still alive: a host may have deleted one
+    // it handed over, and the document must not touch it then.
+    std::vector<KxCanvas*> liveCanvases() const;
+
     std::vector<KxCanvas*> canvases; // owned
     KxCanvas* activeCanvas;          // not owned, may be null
 };

@@ -207,6 +207,21 @@ TEST(KxDocumentTest, ListAndActiveCanvas)
     document.removeAll();
     EXPECT_EQ(document.getCanvasCount(), 0);
     EXPECT_FALSE(KxCanvas::isValid(first));
+
+    // A canvas the host deleted behind the document's back is neither touched
+    // nor deleted again (ASan tells).
+    auto* kept = new KxCanvas;
+    auto* gone = new KxCanvas;
+    document.add(kept);
+    document.add(gone);
+    delete gone;
+    document.setModified(true);
+    EXPECT_TRUE(document.isModified());
+    KxDocument copy;
+    load(copy, store(document));
+    EXPECT_EQ(copy.getCanvasCount(), 1);
+    document.removeAll();
+    EXPECT_FALSE(KxCanvas::isValid(kept));
 }
 
 } // namespace
