@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -115,7 +114,16 @@ HENHMETAFILE GetEnhMetaFile(LPCTSTR path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The header's byte count is 32 bits; anything longer (or a device without
+    // an end, or a directory) is not read.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 88 || length > std::streamoff(0xFFFFFFFFu))
+        return nullptr;
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
+        return nullptr;
     if (!plausibleHeader(bytes.data(), bytes.size()))
         return nullptr;
     auto data = std::make_unique<EnhMetaFileData>();

@@ -252,9 +252,12 @@ TEST(Metafile, PlayerSurvivesBadBytes)
         dc.PlayMetaFile(bad, &rect);
         DeleteEnhMetaFile(bad);
     }
-    // Not a metafile at all.
+    // Not a metafile at all, nor a file to read to its end.
     const std::uint8_t junk[100] = {1, 0, 0, 0};
     EXPECT_EQ(SetEnhMetaFileBits(sizeof(junk), junk), nullptr);
+    EXPECT_EQ(GetEnhMetaFile("/tmp"), nullptr);
+    EXPECT_EQ(GetEnhMetaFile("/dev/zero"), nullptr);
+    EXPECT_EQ(GetEnhMetaFile("/nonexistent/picture.emf"), nullptr);
     EXPECT_FALSE(dc.PlayMetaFile(nullptr, &rect));
     // The device state is as before playback.
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
