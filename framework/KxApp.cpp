@@ -37,7 +37,12 @@ bool KxApp::executeTasks()
 {
     if (executing)
         return KxTask::getTaskCount() > 0;
-    executing = true;
+    // Cleared however the walk ends: an error that is no library exception
+    // must not leave the queue stopped for good.
+    struct Walk {
+        Walk() { executing = true; }
+        ~Walk() { executing = false; }
+    } walk;
     int i = 0;
     while (i < KxTask::vTasks.size()) {
         KxTask* task = KxTask::vTasks[i];
@@ -57,7 +62,6 @@ bool KxApp::executeTasks()
             i = now + 1;
         }
     }
-    executing = false;
     return KxTask::getTaskCount() > 0;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -114,6 +115,16 @@ TEST_F(KxAppTest, ThrowingTaskIsReportedAndLeavesTheQueue)
     EXPECT_EQ(failing.runs, 1);
     EXPECT_EQ(next.runs, 1);
     EXPECT_EQ(KxApp::getTaskCount(), 0);
+
+    // An error of another kind goes on to the caller, but the queue runs again
+    // on the next idle call.
+    ScriptedTask strange({true});
+    strange.onRun = [] { throw std::runtime_error("not a library exception"); };
+    KxApp::addTask(&strange);
+    EXPECT_THROW(KxApp::executeTasks(), std::runtime_error);
+    strange.onRun = nullptr;
+    EXPECT_FALSE(KxApp::executeTasks());
+    EXPECT_EQ(strange.runs, 2);
 }
 
 TEST_F(KxAppTest, TaskThatChangesTheQueueWhileRunning)
