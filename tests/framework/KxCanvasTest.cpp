@@ -5,6 +5,7 @@
 #include "framework/KxApp.h"
 #include "framework/KxEvent.h"
 #include "framework/KxLayout.h"
+#include "framework/KxPanel.h"
 #include "graphics/KxGraphics.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CDialog.h"
@@ -68,6 +69,10 @@ TEST_F(KxCanvasTest, DefaultsFollowTheDotsPerInch)
     KxCanvas::setDPI(100, 200); // y wins
     EXPECT_EQ(KxCanvas::getDotsPerInch(), 200);
     EXPECT_EQ(KxCanvas::getDotsPerGrid(), 25);
+    KxCanvas::setDPI(8, 0); // the ends of the range count
+    EXPECT_EQ(KxCanvas::getDotsPerInch(), 8);
+    KxCanvas::setDPI(0, 1024);
+    EXPECT_EQ(KxCanvas::getDotsPerInch(), 1024);
     KxComponent::iDPI = saved;
 }
 
@@ -153,6 +158,16 @@ TEST_F(KxCanvasTest, PasteLandsOnTheGrid)
     EXPECT_EQ(pasted->getLocation(), CPoint(16, 24));
     EXPECT_TRUE(canvas->isModified());
     EXPECT_TRUE(KxComponent::isClip()) << "the clip keeps a copy for the next paste";
+
+    // A layout without mouse editing leaves the pasted component where it was.
+    canvas->setLayout(new KxLayout);
+    auto* fixed = new Probe("fixed", CRect(5, 7, 25, 27));
+    KxComponent::cutClip(fixed);
+    EXPECT_TRUE(canvas->onCommand(paste));
+    pasted = canvas->getComponent(canvas->getComponentCount() - 1);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_STREQ(pasted->getName(), "fixed");
+    EXPECT_EQ(pasted->getLocation(), CPoint(5, 7));
     KxComponent::clearClip();
 }
 
@@ -208,6 +223,7 @@ TEST_F(KxCanvasTest, GridDotsInsideTheSheetOnly)
 TEST_F(KxCanvasTest, WorksheetDialogStoresSwitchesAndTurnsThePageOnce)
 {
     const bool buffered = KxComponent::bDoubleBuffered;
+    const bool calcOnDrag = KxPanel::isCalcOnDrag();
     CFunctionModalDriver driver;
     int runs = 0;
     driver.onDialog = [&](CDialog& dialog) {
@@ -218,6 +234,10 @@ TEST_F(KxCanvasTest, WorksheetDialogStoresSwitchesAndTurnsThePageOnce)
         dialog.CheckDlgButton(110, 1);
         dialog.CheckRadioButton(200, 201, 201);
         dialog.CheckDlgButton(130, buffered ? 0 : 1);
+        dialog.CheckDlgButton(151, calcOnDrag ? 0 : 1);
+        // A switch whose owner installed no hook cannot be changed.
+        if (!KxCanvas::fastScrollPanes.set)
+            EXPECT_FALSE(dialog.GetDlgItem(140)->IsWindowEnabled());
         dialog.PressButton(IDOK);
     };
     CModalDriverScope scope(driver);
@@ -228,12 +248,14 @@ TEST_F(KxCanvasTest, WorksheetDialogStoresSwitchesAndTurnsThePageOnce)
     EXPECT_EQ(canvas->getOrientation(), 1);
     EXPECT_EQ(canvas->getSize(), CSize(864, 1152));
     EXPECT_EQ(KxComponent::bDoubleBuffered, !buffered);
+    EXPECT_EQ(KxPanel::isCalcOnDrag(), !calcOnDrag);
 
     // Landscape again: nothing turns.
     driver.onDialog = [](CDialog& dialog) { dialog.PressButton(IDOK); };
     canvas->properties(nullptr);
     EXPECT_EQ(canvas->getSize(), CSize(864, 1152));
     KxComponent::bDoubleBuffered = buffered;
+    KxPanel::setCalcOnDrag(calcOnDrag);
 }
 
 TEST_F(KxCanvasTest, CancelledDialogChangesNothing)
