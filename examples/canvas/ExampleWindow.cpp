@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <exception>
 
 // The library's view shows the canvas at its own size with zoom and scroll
 // bars; fit mode (the default) is for views that fill a pane.
@@ -215,6 +216,11 @@ bool ExampleWindow::openFile(const QString& path)
         e->Delete();
         reportError("Reader Error", QString("The file '%1' is not a worksheet this program can read.\n\n%2")
                                         .arg(path, QString::fromUtf8(text)));
+        return false;
+    } catch (const std::exception& e) {
+        // Such as running out of memory on a count no worksheet has.
+        reportError("Reader Error", QString("The file '%1' is not a worksheet this program can read.\n\n%2")
+                                        .arg(path, QString::fromUtf8(e.what())));
         return false;
     }
     KxCanvas* sheet = fresh->getCanvas(0);
