@@ -30,29 +30,6 @@ constexpr unsigned ID_EDIT_PASTE = 57714;
 constexpr unsigned ID_PROPERTIES = 57720;
 constexpr COLORREF gridDotColour = 0xA0A0A0;
 
-// The layout that lets children be moved and resized freely lives above this
-// folder; it is made by its class name.
-KxLayout* makeBagLayout()
-{
-    if (CRuntimeClass* bag = CRuntimeClass::FromName("KxBagLayout"))
-        if (CObject* object = bag->CreateObject()) {
-            if (object->IsKindOf(RUNTIME_CLASS(KxLayout)))
-                return static_cast<KxLayout*>(object);
-            delete object;
-        }
-    return nullptr;
-}
-
-CPoint offsetToCanvasParent(const KxComponent* component)
-{
-    return KxCanvas::offsetInWindow(component);
-}
-
-bool insideCanvas(const KxCanvas* canvas, const KxComponent* component)
-{
-    return canvas->holds(component);
-}
-
 int nearestMultiple(int value, int step)
 {
     if (step <= 1)
@@ -162,7 +139,8 @@ KxCanvas::KxCanvas()
     insets = CRect(0, 0, 0, 0);
     clipToExtents = false;
     setMenu("KxCanvas");
-    if (KxLayout* bag = makeBagLayout())
+    // The layout that lets children be moved and resized freely.
+    if (KxLayout* bag = createLayout("KxBagLayout"))
         setLayout(bag);
     ++iCount;
     vValid.addElement(this);
@@ -232,6 +210,24 @@ bool KxCanvas::preTranslateChar(CWnd* window, const MSG* message)
         e.point -= offsetInWindow(focus);
         return focus->processKeyEvent(e);
     });
+}
+
+KxLayout* KxCanvas::createLayout(const char* className)
+{
+    if (CRuntimeClass* type = CRuntimeClass::FromName(className))
+        if (CObject* object = type->CreateObject()) {
+            if (object->IsKindOf(RUNTIME_CLASS(KxLayout)))
+                return static_cast<KxLayout*>(object);
+            delete object;
+        }
+    return nullptr;
+}
+
+void KxCanvas::fitTo(const CSize& size)
+{
+    setSize(size.cx, size.cy);
+    componentResized();
+    layoutAll();
 }
 
 bool KxCanvas::isValid(const KxCanvas* canvas)
@@ -427,16 +423,16 @@ bool KxCanvas::deliverEvent(KxEvent& e)
     // 1. The capture holder gets everything (the canvas itself while it draws
     //    the rubber band).
     KxComponent* capture = getCapture();
-    if (insideCanvas(this, capture)) {
-        e.point -= offsetToCanvasParent(capture);
+    if (holds(capture)) {
+        e.point -= offsetInWindow(capture);
         capture->dispatchEvent(e);
         return false;
     }
     // 2. Keys and commands go to the focus component of this canvas.
     KxComponent* focus = getFocus();
     const bool isKey = e.kind >= KxEvent::CHARACTER && e.kind <= KxEvent::KEY_PRESSED;
-    if (insideCanvas(this, focus) && (e.kind == KxEvent::COMMAND || isKey)) {
-        e.point -= offsetToCanvasParent(focus);
+    if (holds(focus) && (e.kind == KxEvent::COMMAND || isKey)) {
+        e.point -= offsetInWindow(focus);
         if (e.kind == KxEvent::COMMAND)
             focus->processEvent(e);
         else
@@ -562,7 +558,7 @@ void KxCanvas::enumListeners(KxVector<KxComponent>& list)
     // would bind the link to whichever component of this tree has it.
     KxVector<KxComponent> inside;
     for (KxComponent* listener : list) {
-        if (insideCanvas(this, listener))
+        if (holds(listener))
             inside.addElement(listener);
         else
             listener->setHashKey(0);

@@ -10,6 +10,7 @@
 class KxCanvas;
 class CPrintInfo;
 class CWnd;
+class KxLayout;
 struct MSG;
 
 // The idle task of one canvas: the components that wait for a deferred
@@ -114,6 +115,11 @@ public:
     bool holds(const KxComponent* component) const;
 
     // ---- duties shared by the host windows --------------------------------------
+    // Takes the size (a window's client area), hears it was resized, lays out.
+    void fitTo(const CSize& size);
+    // A layout made by its class name (the layouts live above this folder);
+    // null when no such layout class is linked in.
+    static KxLayout* createLayout(const char* className);
     // A menu or accelerator command: to the component whose popup menu was shown
     // (point converted to its coordinates; the menu target is cleared), else
     // through deliverEvent. True when handled.

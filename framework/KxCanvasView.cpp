@@ -144,9 +144,7 @@ void KxCanvasView::fitCanvasToClient()
         return;
     fitting = true;
     guarded([&] {
-        canvas->setSize(client.Width(), client.Height());
-        canvas->componentResized();
-        canvas->layoutAll();
+        canvas->fitTo(client.Size());
         return true;
     });
     fitting = false;

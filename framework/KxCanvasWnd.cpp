@@ -21,18 +21,6 @@ bool guarded(Work&& work)
     return KxCanvas::reportingExceptions(std::forward<Work>(work));
 }
 
-// One column of children; the layout lives above this folder and is made by name.
-KxLayout* makeColumnLayout()
-{
-    if (CRuntimeClass* grid = CRuntimeClass::FromName("KxGridLayout"))
-        if (CObject* object = grid->CreateObject()) {
-            if (object->IsKindOf(RUNTIME_CLASS(KxLayout)))
-                return static_cast<KxLayout*>(object);
-            delete object;
-        }
-    return nullptr;
-}
-
 constexpr int rollFirstAngle = 5;
 constexpr int rollLastAngle = 85;
 
@@ -66,7 +54,8 @@ int KxCanvasWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!canvas) {
         canvas = new KxCanvas;
-        if (KxLayout* column = makeColumnLayout())
+        // One column of children.
+        if (KxLayout* column = KxCanvas::createLayout("KxGridLayout"))
             canvas->setLayout(column);
     }
     canvas->addObserver(this);
@@ -151,9 +140,7 @@ void KxCanvasWnd::fitCanvasToClient()
     CRect client;
     GetClientRect(&client);
     guarded([&] {
-        canvas->setSize(client.Width(), client.Height());
-        canvas->componentResized();
-        canvas->layoutAll();
+        canvas->fitTo(client.Size());
         return true;
     });
 }
