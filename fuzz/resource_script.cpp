@@ -17,12 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
+    // Lookups are linear in the module; a few of each keep a long script from
+    // making the target itself quadratic.
+    std::size_t looked = 0;
     for (const auto& dialog : module->script().dialogs) {
         for (const auto& control : dialog.controls)
             (void)control.kind();
-        (void)module->findDialog(dialog.name);
+        if (++looked <= 16)
+            (void)module->findDialog(dialog.name);
     }
-    for (const auto& menu : module->script().menus)
-        (void)module->findMenu(menu.name);
+    looked = 0;
+    for (const auto& menu : module->script().menus) {
+        if (++looked <= 16)
+            (void)module->findMenu(menu.name);
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <map>
 
 namespace wavemill::res {
 
@@ -585,25 +586,22 @@ private:
         }
     }
 
-    template <typename List>
-    void checkUnique(const List& list, const ResourceId& name, const char* kind, const Token& at)
+    // Names are looked up in an index, so that a script of many resources
+    // is checked in n log n rather than by comparing every pair.
+    void checkUnique(const ResourceId& name, const char* kind, const Token& at)
     {
-        for (const auto& item : list) {
-            if (item.name.matches(name))
-                fail(at.line, at.column,
-                     std::string(kind) + " resource '" + name.toString() + "' is defined twice (first on line "
-                         + std::to_string(item.line) + ")");
-        }
+        std::string key = std::string(kind) + (name.numeric ? "#" + std::to_string(name.number) : ":" + name.name);
+        std::transform(key.begin(), key.end(), key.begin(), upperAscii);
+        const auto [it, added] = firstLines_.emplace(std::move(key), at.line);
+        if (!added)
+            fail(at.line, at.column,
+                 std::string(kind) + " resource '" + name.toString() + "' is defined twice (first on line "
+                     + std::to_string(it->second) + ")");
     }
 
     void image(const ResourceId& name, ImageKind kind, const Token& nameToken)
     {
-        std::vector<ImageReference> sameKind;
-        for (const ImageReference& ref : script_.images) {
-            if (ref.kind == kind)
-                sameKind.push_back(ref);
-        }
-        checkUnique(sameKind, name, imageKindKeyword(kind), nameToken);
+        checkUnique(name, imageKindKeyword(kind), nameToken);
         skipMemoryFlags();
         ImageReference ref;
         ref.name = name;
@@ -617,7 +615,7 @@ private:
 
     void dialog(const ResourceId& name, bool extended, const Token& nameToken)
     {
-        checkUnique(script_.dialogs, name, "DIALOG", nameToken);
+        checkUnique(name, "DIALOG", nameToken);
         const int line = nameToken.line;
         DialogTemplate dlg;
         dlg.name = name;
@@ -803,7 +801,7 @@ private:
 
     void menu(const ResourceId& name, const Token& nameToken)
     {
-        checkUnique(script_.menus, name, "MENU", nameToken);
+        checkUnique(name, "MENU", nameToken);
         const int line = nameToken.line;
         MenuTemplate tmpl;
         tmpl.name = name;
@@ -888,6 +886,7 @@ private:
     int directiveLine_ = 0;
     Token endOfDirective_;
     ResourceScript script_;
+    std::map<std::string, int> firstLines_; // kind and name of each resource -> its line
 };
 
 } // namespace

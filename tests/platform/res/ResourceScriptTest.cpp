@@ -143,6 +143,11 @@ TEST(ResourceScript, ErrorsNameTheLineAndWhatWasExpected)
         {"A MENU\nBEGIN\n  MENUITEM \"x\", 1,\nEND\n", 3, "expected a menu option"},
         {"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", 4, "string id 1 is defined twice"},
         {"A DIALOG 0,0,1,1\nBEGIN\nEND\na dialog 0,0,1,1\nBEGIN\nEND\n", 4, "defined twice (first on line 1)"},
+        // A bitmap and a cursor, or a dialog and a menu, may share a name; two of one kind may not.
+        {"A BITMAP \"x\"\nA CURSOR \"y\"\nA MENU\nBEGIN\nEND\na bitmap \"z\"\n", 6,
+         "BITMAP resource 'a' is defined twice (first on line 1)"},
+        {"7 MENU\nBEGIN\nEND\n7 DIALOG 0,0,1,1\nBEGIN\nEND\n7 MENU\nBEGIN\nEND\n", 7,
+         "MENU resource '7' is defined twice (first on line 1)"},
         {"A BITMAP 12\n", 1, "expected a file name in quotes"},
         {"A DIALOG 0,0,1,1\nCAPTION \"open\nBEGIN\nEND\n", 2, "unterminated string"},
         {"/* never closed\nA DIALOG\n", 1, "unterminated comment"},
