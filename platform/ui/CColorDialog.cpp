@@ -1,6 +1,7 @@
 #include "platform/ui/CColorDialog.h"
 
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
 
 #include <QColorDialog>
@@ -21,11 +22,11 @@ INT_PTR CColorDialog::DoModal()
         return IDOK;
     }
     QWidget* parent = modalOwnerWidget(m_parent);
-    QColorDialog dialog(QColor(GetRValue(m_initial), GetGValue(m_initial), GetBValue(m_initial)), parent);
-    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted)
+    ModalWidget<QColorDialog> dialog(QColor(GetRValue(m_initial), GetGValue(m_initial), GetBValue(m_initial)), parent);
+    dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dialog->exec() != QDialog::Accepted || !dialog)
         return IDCANCEL;
-    const QColor chosen = dialog.selectedColor();
+    const QColor chosen = dialog->selectedColor();
     m_color = RGB(BYTE(chosen.red()), BYTE(chosen.green()), BYTE(chosen.blue()));
     return IDOK;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/CFileDialog.h"
 
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
 
 #include <QDir>
@@ -116,30 +117,30 @@ INT_PTR CFileDialog::DoModal()
     }
 
     QWidget* parent = modalOwnerWidget(m_parent);
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(m_open ? ((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
+    ModalWidget<QFileDialog> dialog(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(m_open ? ((m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
                               : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
-    dialog.setWindowTitle(m_strTitle.GetLength() ? qs(m_strTitle)
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
+    dialog->setWindowTitle(m_strTitle.GetLength() ? qs(m_strTitle)
                                                  : (m_open ? QStringLiteral("Open") : QStringLiteral("Save As")));
-    dialog.setDirectory(m_strInitialDir.GetLength() ? qs(m_strInitialDir) : QDir::currentPath());
+    dialog->setDirectory(m_strInitialDir.GetLength() ? qs(m_strInitialDir) : QDir::currentPath());
     if (m_defaultExt.GetLength())
-        dialog.setDefaultSuffix(qs(m_defaultExt));
+        dialog->setDefaultSuffix(qs(m_defaultExt));
     QStringList filters;
     for (const FileDialogFilter& filter : m_filters)
         filters << qtFilter(filter);
     if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
         const int index = std::clamp(m_nFilterIndex, 1, int(filters.size())) - 1;
-        dialog.selectNameFilter(filters[index]);
+        dialog->selectNameFilter(filters[index]);
     }
     if (m_initialFileName.GetLength())
-        dialog.selectFile(qs(m_initialFileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        dialog->selectFile(qs(m_initialFileName));
+    if (dialog->exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return IDCANCEL;
-    m_nFilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    SetResultPath(dialog.selectedFiles().front().toUtf8().constData());
+    m_nFilterIndex = int(filters.indexOf(dialog->selectedNameFilter())) + 1;
+    SetResultPath(dialog->selectedFiles().front().toUtf8().constData());
     return IDOK;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
 
 #include <QAction>
@@ -465,10 +466,10 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
         command = driver->trackPopupMenu(*this, flags, x, y, owner);
     } else {
         QWidget* parent = modalOwnerWidget(owner);
-        QMenu qmenu(parent);
-        fillQMenu(qmenu, menu);
+        ModalWidget<QMenu> qmenu(parent);
+        fillQMenu(*qmenu, menu);
         QPoint at(x, y);
-        const QSize size = qmenu.sizeHint();
+        const QSize size = qmenu->sizeHint();
         if (flags & TPM_RIGHTALIGN)
             at.rx() -= size.width();
         else if (flags & TPM_CENTERALIGN)
@@ -477,7 +478,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
             at.ry() -= size.height();
         else if (flags & TPM_VCENTERALIGN)
             at.ry() -= size.height() / 2;
-        if (QAction* chosen = qmenu.exec(at))
+        if (QAction* chosen = qmenu->exec(at))
             command = chosen->data().toUInt();
     }
     if (flags & TPM_RETURNCMD)

@@ -2,6 +2,7 @@
 
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 
@@ -51,20 +52,20 @@ int MessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type)
         return driver->messageBox(request);
 
     QWidget* parent = modalOwnerWidget(owner);
-    QMessageBox box(iconOf(type), QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),
-                    QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
+    ModalWidget<QMessageBox> box(iconOf(type), QString::fromUtf8(request.caption.c_str()),
+                                 QString::fromUtf8(request.text.c_str()), QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
     const std::vector<ButtonSpec> buttons = buttonsOf(type);
     std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex >= buttons.size())
         defaultIndex = 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        QPushButton* button = box.addButton(buttons[i].button);
+        QPushButton* button = box->addButton(buttons[i].button);
         if (i == defaultIndex)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
     }
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
+    box->exec();
+    const auto clicked = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
     for (const ButtonSpec& spec : buttons) {
         if (spec.button == clicked)
             return spec.id;

@@ -1,6 +1,7 @@
 #include "platform/ui/CPrintDialog.h"
 
 #include "platform/ui/CModalDriver.h"
+#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
 
 #include <QPageLayout>
@@ -61,7 +62,7 @@ INT_PTR CPrintDialog::DoModal()
     }
     QPrinter* printer = GetPrinter();
     QWidget* parent = modalOwnerWidget(m_parent);
-    QPrintDialog dialog(printer, parent);
+    ModalWidget<QPrintDialog> dialog(printer, parent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (!(m_flags & PD_HIDEPRINTTOFILE))
         options |= QAbstractPrintDialog::PrintToFile;
@@ -70,8 +71,8 @@ INT_PTR CPrintDialog::DoModal()
     if (!(m_flags & PD_NOPAGENUMS))
         options |= QAbstractPrintDialog::PrintPageRange;
     options |= QAbstractPrintDialog::PrintCollateCopies;
-    dialog.setOptions(options);
-    if (dialog.exec() != QDialog::Accepted)
+    dialog->setOptions(options);
+    if (dialog->exec() != QDialog::Accepted || !dialog)
         return IDCANCEL;
     m_copies = printer->copyCount();
     m_fromPage = printer->fromPage();

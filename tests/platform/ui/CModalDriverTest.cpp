@@ -244,3 +244,52 @@ TEST(RealModalRun, MessageBoxReturnsThePressedButton)
         EXPECT_EQ(shownText, "Really <b>%d</b>?") << "plain text, never a format";
     }
 }
+
+TEST(RealModalRun, OwnerDestroyedDuringTheRunEndsItSafely)
+{
+    // A timer or posted message may close the owner window while a box, a
+    // file dialog or a popup is open over it; the run ends as a cancel.
+    struct Case {
+        const char* what;
+        std::function<int(CWnd*)> run;
+        int expected;
+    };
+    const Case cases[] = {
+        {"message box", [](CWnd* owner) { return MessageBox(owner, "text", "caption", MB_OKCANCEL); }, IDCANCEL},
+        {"template dialog",
+         [](CWnd* owner) {
+             CDialog dialog("KXFRAME", owner);
+             return int(dialog.DoModal());
+         },
+         IDCANCEL},
+        {"file dialog",
+         [](CWnd* owner) {
+             CFileDialog dialog(TRUE, nullptr, nullptr, 0, nullptr, owner);
+             return int(dialog.DoModal());
+         },
+         IDCANCEL},
+        {"colour dialog",
+         [](CWnd* owner) {
+             CColorDialog dialog(0, 0, owner);
+             return int(dialog.DoModal());
+         },
+         IDCANCEL},
+        {"popup menu",
+         [](CWnd* owner) {
+             CMenu menu;
+             menu.LoadMenu("KXCOMPONENT");
+             return int(menu.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD, 10, 10, owner));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        auto* owner = new CWnd;
+        ASSERT_TRUE(owner->Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 80, 80}, nullptr, 0));
+        whenShown([&](QWidget*) {
+            owner->DestroyWindow();
+            return true;
+        });
+        EXPECT_EQ(c.run(owner), c.expected) << c.what;
+        delete owner;
+    }
+}
