@@ -461,6 +461,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
     MenuNode* menu = node();
     if (!menu)
         return FALSE;
+    // The menu runs its own event loop, in which the owner may be destroyed;
+    // the command is posted only to an owner that still exists afterwards.
+    const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
     UINT command = 0;
     if (CModalDriver* driver = CModalDriver::current()) {
         command = driver->trackPopupMenu(*this, flags, x, y, owner);
@@ -483,7 +486,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
     }
     if (flags & TPM_RETURNCMD)
         return BOOL(command);
-    if (command && owner)
-        owner->PostMessage(WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
+    if (CWnd* liveOwner = command && ownerHandle ? CWnd::FromHandle(ownerHandle) : nullptr)
+        liveOwner->PostMessage(WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
     return TRUE;
 }

@@ -121,6 +121,23 @@ TEST(CMenu, TrackPopupReturnsOrPostsTheChosenCommand)
     owner.DestroyWindow();
 }
 
+TEST(CMenu, OwnerDestroyedDuringTheTrackGetsNothing)
+{
+    auto* owner = new CommandWindow;
+    ASSERT_TRUE(owner->Create(nullptr, "owner", WS_POPUP, RECT{0, 0, 100, 100}, nullptr, 0));
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu("KXCANVAS"));
+    CFunctionModalDriver driver;
+    driver.onPopupMenu = [&](CMenu& shown, UINT, int, int, CWnd*) -> UINT {
+        owner->DestroyWindow();
+        delete owner;
+        return shown.FindCommand("paste");
+    };
+    CModalDriverScope scope(driver);
+    EXPECT_TRUE(menu.GetSubMenu(0)->TrackPopupMenu(0, 1, 1, owner));
+    QApplication::processEvents();
+}
+
 TEST(CMenu, FindCommandIgnoresPrefixesAndAccelerators)
 {
     CMenu menu;
