@@ -1345,17 +1345,7 @@ CString CDialog::GetWindowText() const
 
 void CDialog::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
-    QWidget* w = widget();
-    if (!w || !w->isWindow()) {
-        CWnd::MoveWindow(x, y, width, height, repaint);
-        return;
-    }
-    const QRect frame = w->frameGeometry();
-    const QRect client = w->geometry();
-    const int extraWidth = frame.width() - client.width();
-    const int extraHeight = frame.height() - client.height();
-    w->move(x, y);
-    w->resize(std::max(0, width - extraWidth), std::max(0, height - extraHeight));
+    CWnd::MoveWindow(x, y, width, height, repaint);
 }
 
 void CDialog::MoveWindow(LPCRECT rect, BOOL repaint)

@@ -786,6 +786,13 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint)
     // Qt reports the move and size of a shown window at once, and a WM_MOVE or
     // WM_SIZE handler may destroy (and delete) the window.
     if (m_widget->isWindow()) {
+        // The rectangle includes the window frame: Qt moves the frame but
+        // sizes the inner area, so the frame comes off the size first, or a
+        // window moved to its own rectangle would grow by its frame each time.
+        const QRect frame = m_widget->frameGeometry();
+        const QRect inner = m_widget->geometry();
+        width = std::max(0, width - (frame.width() - inner.width()));
+        height = std::max(0, height - (frame.height() - inner.height()));
         m_widget->move(x, y);
         if (!exists(this) || !m_widget)
             return;
