@@ -830,9 +830,10 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         x = now.x();
         y = now.y();
     }
+    // Like MoveWindow, sizes are those of the window rectangle, frame included.
     if (nFlags & SWP_NOSIZE) {
-        cx = m_widget->width();
-        cy = m_widget->height();
+        cx = now.width();
+        cy = now.height();
     }
     if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE))
         MoveWindow(x, y, cx, cy, !(nFlags & SWP_NOREDRAW));
