@@ -4,10 +4,7 @@
 #include "framework/KxClipboard.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/CClipboard.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
+#include "platform/ui/PlatformApplication.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_clipboard_paste";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 const char* const kTypes[] = {
     "text/plain", "text/csv", "text/rtf", "application/rtf", "image/png", "image/emf", "image/x-emf",
@@ -40,13 +25,17 @@ const char* const kTypes[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsurePlatformApplication("fuzz_clipboard_paste");
     if (size == 0)
         return 0;
     const char* type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(type), QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    // Offered as another program would: the bytes alone under its MIME type.
+    if (!CClipboard::Open(nullptr))
+        std::abort();
+    CClipboard::Empty();
+    CClipboard::SetMimeData(type, data + 1, size - 1);
+    CClipboard::Close();
 
     for (int i = 0; KxClipboard::uFormats[i] != 0; ++i) {
         UINT format = KxClipboard::uFormats[i];

@@ -1,9 +1,8 @@
 // Enhanced metafiles come from outside (files, the clipboard): playing any bytes
 // into an image device, and into a recording device, must never crash.
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CMetaFileDC.h"
-
-#include <QGuiApplication>
-#include <QImage>
+#include "platform/ui/PlatformApplication.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +15,10 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig\n";
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication application(*argc, *argv);
+    EnsurePlatformApplication("fuzz_emf_player");
     return 0;
 }
 
@@ -30,12 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HENHMETAFILE metaFile = SetEnhMetaFileBits(UINT(size), data);
     if (!metaFile)
         return 0;
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(0xFFFFFFFF);
     CDC dc;
-    dc.attachImage(&image);
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap target;
+    target.CreateBitmap(64, 48, 1, 32, nullptr);
+    CBitmap* previous = dc.SelectObject(&target);
     const CRect bounds(0, 0, 64, 48);
+    dc.FillSolidRect(&bounds, RGB(255, 255, 255));
     dc.PlayMetaFile(metaFile, &bounds);
+    dc.SelectObject(previous);
     CMetaFileDC recorder;
     recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr);
     recorder.PlayMetaFile(metaFile, &bounds);

@@ -1,8 +1,7 @@
 // Reads an arbitrary settings file through the store: the file on disk is
 // outside input (a user or another program may have edited it).
 #include "platform/core/CSettingsStore.h"
-
-#include <QCoreApplication>
+#include "platform/ui/PlatformApplication.h"
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,10 +25,7 @@ std::filesystem::path scratchDirectory()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_settings_store";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    EnsurePlatformApplication("fuzz_settings_store");
 
     const auto dir = scratchDirectory();
     {

@@ -240,6 +240,17 @@ BOOL CClipboard::SetData(UINT format, const void* data, std::size_t size)
     return TRUE;
 }
 
+BOOL CClipboard::SetMimeData(const char* mimeType, const void* data, std::size_t size)
+{
+    ClipboardState& s = state();
+    if (!s.open || !mimeType || !*mimeType || (!data && size) || size > std::size_t(INT32_MAX))
+        return FALSE;
+    s.pending->setData(QString::fromLatin1(mimeType),
+                       QByteArray(static_cast<const char*>(data), qsizetype(size)));
+    s.changed = true;
+    return TRUE;
+}
+
 BOOL CClipboard::SetBitmap(const CBitmap& bitmap)
 {
     ClipboardState& s = state();

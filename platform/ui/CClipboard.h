@@ -40,6 +40,10 @@ public:
     // programs that do not read metafiles get a PNG rendering when the drawing
     // layer can play the metafile.
     static BOOL SetEnhMetaFile(const void* bytes, std::size_t size);
+    // Puts a copy of the block under a MIME type exactly as another program
+    // would offer it ("text/csv", "image/png", ...), with no conversion; for
+    // hosts that hand over data from elsewhere and for tests of pasting.
+    static BOOL SetMimeData(const char* mimeType, const void* data, std::size_t size);
 
     static BOOL IsFormatAvailable(UINT format);
     // The data block of the format (text formats end with a terminator); FALSE when absent.

@@ -97,6 +97,22 @@ TEST_F(CClipboardTest, PicturesFromOtherProgramsAreOutsideInput)
     EXPECT_EQ(pasted.GetPixel(2, 0), RGB(10, 20, 30));
 }
 
+TEST_F(CClipboardTest, MimeDataIsOfferedExactlyAndOnlyWhileOpen)
+{
+    const char csv[] = "a;b\n1;2\n";
+    EXPECT_FALSE(CClipboard::SetMimeData("text/csv", csv, sizeof csv - 1)) << "closed";
+    ASSERT_TRUE(CClipboard::Open(nullptr));
+    CClipboard::Empty();
+    EXPECT_FALSE(CClipboard::SetMimeData("", csv, 1));
+    EXPECT_FALSE(CClipboard::SetMimeData(nullptr, csv, 1));
+    EXPECT_TRUE(CClipboard::SetMimeData("text/csv", csv, sizeof csv - 1));
+    CClipboard::Close();
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->formats(), QStringList{"text/csv"});
+    EXPECT_EQ(m->data("text/csv"), QByteArray(csv, sizeof csv - 1));
+}
+
 TEST_F(CClipboardTest, MetafileBytesRoundTripExactly)
 {
     // Bytes that are no playable metafile still travel unchanged; only the
