@@ -464,22 +464,33 @@ void KxComponent::setFocus(KxComponent* c)
     }
 }
 
-void KxComponent::cutClip(KxComponent* c)
+namespace {
+
+// Takes c out of its parent into one of the class-wide slots (clip or drag
+// object), deleting what the slot held before.
+void takeIntoSlot(KxComponent*& slot, KxComponent* c)
 {
-    if (!c || c == pClip)
+    if (!c || c == slot)
         return;
-    KxComponent* previous = pClip;
-    pClip = c;
+    KxComponent* previous = slot;
+    slot = c;
     c->invalidate(false);
     if (KxContainer* from = c->parent) {
         from->remove(c);
         from->invalidate(false);
         from->setModified(true);
     }
-    // Deleted after c has left its parent, so that cutting a component out of
-    // the previous clip does not delete it with that clip.
+    // Deleted after c has left its parent, so that taking a component out of
+    // the previous object does not delete it with that object.
     if (previous != c)
         delete previous;
+}
+
+} // namespace
+
+void KxComponent::cutClip(KxComponent* c)
+{
+    takeIntoSlot(pClip, c);
 }
 
 KxComponent* KxComponent::pasteClip(KxContainer* container, bool keep)
@@ -510,18 +521,7 @@ void KxComponent::clearClip()
 
 void KxComponent::setDrag(KxComponent* c)
 {
-    if (!c || c == pDrag)
-        return;
-    KxComponent* previous = pDrag;
-    pDrag = c;
-    c->invalidate(false);
-    if (KxContainer* from = c->parent) {
-        from->remove(c);
-        from->invalidate(false);
-        from->setModified(true);
-    }
-    if (previous != c)
-        delete previous;
+    takeIntoSlot(pDrag, c);
 }
 
 void KxComponent::clearDrag()
