@@ -10,6 +10,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CFile.h"
+#include "platform/core/CFileException.h"
 #include "platform/ui/CPrintInfo.h"
 #include "platform/ui/WinMessages.h"
 
@@ -196,6 +197,11 @@ void ExampleWindow::paste()
 
 void ExampleWindow::reportError(const QString& title, const QString& text)
 {
+    // On the terminal, in the status bar and in a message; the terminal and the
+    // status bar get one line.
+    const QString line = text.simplified();
+    std::fprintf(stderr, "wavemill_canvas_example: %s\n", line.toLocal8Bit().constData());
+    statusBar()->showMessage(line);
     auto* error = new KxException(title.toUtf8().constData(), text.toUtf8().constData(), nullptr);
     error->ReportError();
     error->Delete();
@@ -213,8 +219,10 @@ bool ExampleWindow::openFile(const QString& path)
     } catch (CException* e) {
         char text[512] = {};
         e->GetErrorMessage(text, sizeof text);
+        const bool unreadable = dynamic_cast<CFileException*>(e) != nullptr;
         e->Delete();
-        reportError("Reader Error", QString("The file '%1' is not a worksheet this program can read.\n\n%2")
+        reportError("Reader Error", QString(unreadable ? "Could not open '%1'.\n\n%2"
+                                                       : "The file '%1' is not a worksheet this program can read.\n\n%2")
                                         .arg(path, QString::fromUtf8(text)));
         return false;
     } catch (const std::exception& e) {
@@ -264,6 +272,12 @@ bool ExampleWindow::printToPdf(const QString& path)
     m_view->setFooterText("Printed by the Wavemill canvas example");
     bool printed = false;
     guarded([&] { printed = m_view->printFitted(path.toLocal8Bit().constData()); });
-    statusBar()->showMessage(printed ? QString("Printed to %1").arg(path) : QString("Printing failed"));
-    return printed;
+    if (printed) {
+        statusBar()->showMessage(QString("Printed to %1").arg(path));
+        return true;
+    }
+    const CString& cause = m_view->GetPrintError();
+    reportError("Print Error", cause.IsEmpty() ? QString("Could not print to '%1'.").arg(path)
+                                               : QString::fromLocal8Bit(cause.GetString()));
+    return false;
 }

@@ -1,12 +1,8 @@
 // The Wavemill canvas example: a Qt main window embedding a canvas view with a
 // few components to move, resize, cut, copy, paste, zoom, print and save.
-//
-//   wavemill_canvas_example [file.wmw]            a window (needs a display)
-//   wavemill_canvas_example --snapshot out.png    renders the window off screen
-//                                                 into a PNG and exits; dialogs
-//                                                 and messages go to the output
-//   wavemill_canvas_example --save file.wmw       saves the sample worksheet first
-//   wavemill_canvas_example --pdf out.pdf         prints the worksheet to a PDF file
+// Run with --help for the options. Without a display (or with the offscreen
+// platform) it does the work its options ask for and exits; the exit status
+// is 0 only when all of it succeeded.
 #include "ExampleWindow.h"
 
 #include "framework/KxApp.h"
@@ -14,6 +10,7 @@
 #include "platform/ui/CModalDriver.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -21,27 +18,95 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr const char* usageText =
+    "Usage: wavemill_canvas_example [--help] [file.wmw] [--save file.wmw] [--pdf out.pdf]\n"
+    "                               [--snapshot out.png]\n"
+    "\n"
+    "Shows a worksheet of components to move, resize, cut, copy, paste, zoom,\n"
+    "print and save.\n"
+    "  file.wmw             open this worksheet instead of the sample\n"
+    "  --save file.wmw      save the sample worksheet to the file first\n"
+    "  --pdf out.pdf        print the worksheet to a PDF file\n"
+    "  --snapshot out.png   render the window into a PNG file and exit; dialogs\n"
+    "                       and messages go to the output\n"
+    "  --help               show this text\n"
+    "Without a display the program runs off screen: it does what the options ask\n"
+    "and exits, with status 1 when any of it failed.\n";
+
+struct Options
 {
     const char* snapshot = nullptr;
     const char* document = nullptr;
     const char* saveTo = nullptr;
     const char* pdf = nullptr;
+};
+
+// 0: run; otherwise the exit status (after --help or a wrong command line).
+int parse(int argc, char** argv, Options& options)
+{
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc)
-            snapshot = argv[++i];
-        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
-            saveTo = argv[++i];
-        else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc)
-            pdf = argv[++i];
-        else
-            document = argv[i];
+        const std::string_view arg = argv[i];
+        const char** target = nullptr;
+        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            std::fputs(usageText, stdout);
+            return -1;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg == "--snapshot")
+            target = &options.snapshot;
+        else if (!optionsEnded && arg == "--save")
+            target = &options.saveTo;
+        else if (!optionsEnded && arg == "--pdf")
+            target = &options.pdf;
+        if (target) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "wavemill_canvas_example: option '%s' needs a file name\n%s", argv[i], usageText);
+                return 2;
+            }
+            *target = argv[++i];
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "wavemill_canvas_example: unknown option '%s'\n%s", argv[i], usageText);
+            return 2;
+        } else if (options.document) {
+            std::fprintf(stderr, "wavemill_canvas_example: only one worksheet can be opened\n%s", usageText);
+            return 2;
+        } else {
+            options.document = argv[i];
+        }
     }
-    if (snapshot && !std::getenv("QT_QPA_PLATFORM"))
+    return 0;
+}
+
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (int status = parse(argc, argv, options))
+        return status < 0 ? 0 : status;
+    // Without a display Qt would abort looking for one: run off screen.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && (options.snapshot || !hasDisplay()))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication qtApp(argc, argv);
+    const bool offscreen = QGuiApplication::platformName() == "offscreen" ||
+                           QGuiApplication::platformName() == "minimal";
     KxApp app("Wavemill canvas example"); // runs the library's idle tasks
     // Off screen nobody can answer a dialog: they are printed and closed.
     CFunctionModalDriver printer;
@@ -59,19 +124,24 @@ int main(int argc, char** argv)
         return int(IDOK);
     };
     std::unique_ptr<CModalDriverScope> quiet;
-    if (snapshot)
+    if (offscreen)
         quiet = std::make_unique<CModalDriverScope>(printer);
 
+    bool ok = true;
     ExampleWindow window;
-    if (saveTo && !window.saveFile(QString::fromLocal8Bit(saveTo)))
-        return 1;
-    if (document)
-        window.openFile(QString::fromLocal8Bit(document));
+    if (options.saveTo && !window.saveFile(QString::fromLocal8Bit(options.saveTo)))
+        ok = false;
+    if (options.document && !window.openFile(QString::fromLocal8Bit(options.document)))
+        ok = false;
     window.show();
-    if (pdf && !window.printToPdf(QString::fromLocal8Bit(pdf)))
-        return 1;
-    if (!snapshot)
-        return app.Run();
+    if (options.pdf && !window.printToPdf(QString::fromLocal8Bit(options.pdf)))
+        ok = false;
+    if (!options.snapshot) {
+        if (offscreen)
+            return ok ? 0 : 1;
+        const int status = app.Run();
+        return ok ? status : 1;
+    }
 
     // Let the deferred layouts run and the canvas paint, then take the picture.
     for (int i = 0; i < 5; ++i) {
@@ -79,10 +149,10 @@ int main(int argc, char** argv)
         app.RunIdlePass();
     }
     QImage picture = window.grab().toImage();
-    if (!picture.save(QString::fromLocal8Bit(snapshot), "PNG")) {
-        std::fprintf(stderr, "could not write %s\n", snapshot);
+    if (!picture.save(QString::fromLocal8Bit(options.snapshot), "PNG")) {
+        std::fprintf(stderr, "wavemill_canvas_example: could not write the picture '%s'\n", options.snapshot);
         return 1;
     }
-    std::printf("wrote %s (%dx%d)\n", snapshot, picture.width(), picture.height());
-    return 0;
+    std::printf("wrote %s (%dx%d)\n", options.snapshot, picture.width(), picture.height());
+    return ok ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 struct CPrintDCPrivate
 {
@@ -19,6 +21,7 @@ struct CPrintDCPrivate
     std::unique_ptr<QPainter> painter;
     int pages = 0;
     bool inPage = false;
+    std::string error;
 };
 
 CPrintDC::CPrintDC() : p(std::make_unique<CPrintDCPrivate>())
@@ -34,8 +37,11 @@ CPrintDC::~CPrintDC()
 
 BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightMM)
 {
-    if (!path || !*path || dotsPerInch < 10 || dotsPerInch > 4800 || widthMM <= 0 || heightMM <= 0)
+    if (!path || !*path || dotsPerInch < 10 || dotsPerInch > 4800 || widthMM <= 0 || heightMM <= 0) {
+        p->error = "no file name or an impossible page";
         return FALSE;
+    }
+    p->error.clear();
     p->path = path;
     p->dpi = dotsPerInch;
     p->pageMM = QSizeF(widthMM, heightMM);
@@ -63,8 +69,18 @@ int CPrintDC::StartDoc(DOCINFO* docInfo)
         return -1;
     if (docInfo && docInfo->lpszOutput && *docInfo->lpszOutput && !CreatePdf(docInfo->lpszOutput, p->dpi))
         return -1;
-    if (p->path.empty())
+    if (p->path.empty()) {
+        p->error = "no output file";
         return -1;
+    }
+    // The writer reports an unwritable file only as a failed paint, without
+    // the reason: try the file first.
+    if (std::FILE* file = std::fopen(p->path.c_str(), "wb")) {
+        std::fclose(file);
+    } else {
+        p->error = std::strerror(errno);
+        return -1;
+    }
     p->writer = std::make_unique<QPdfWriter>(QString::fromUtf8(p->path.c_str()));
     p->writer->setResolution(p->dpi);
     p->writer->setPageLayout(QPageLayout(QPageSize(p->pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
@@ -84,6 +100,7 @@ int CPrintDC::StartPage()
         p->painter = std::make_unique<QPainter>();
         if (!p->painter->begin(p->writer.get())) {
             p->painter.reset();
+            p->error = "the PDF writer could not start the page";
             return -1;
         }
     } else {
@@ -142,3 +159,5 @@ int CPrintDC::AbortDoc()
     std::remove(p->path.c_str());
     return 1;
 }
+
+const std::string& CPrintDC::GetErrorText() const { return p->error; }

@@ -26,6 +26,9 @@ public:
     int EndDoc() override;
     int AbortDoc() override;
 
+    // Why the last CreatePdf, StartDoc or StartPage failed ("" after success).
+    const std::string& GetErrorText() const;
+
 private:
     std::unique_ptr<CPrintDCPrivate> p;
 };

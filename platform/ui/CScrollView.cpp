@@ -383,6 +383,7 @@ BOOL CScrollView::DoPreparePrinting(CPrintInfo* pInfo)
 
 BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
 {
+    m_printError.Empty();
     if (!pInfo || !OnPreparePrinting(pInfo))
         return FALSE;
     // Pages go to a PDF file: the one named for a direct job, or the one the
@@ -396,12 +397,16 @@ BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
     CPrintDC dc;
     const int widthMM = pInfo->m_bLandscape ? 297 : 210;
     const int heightMM = pInfo->m_bLandscape ? 210 : 297;
-    if (!dc.CreatePdf(path, 300, widthMM, heightMM))
+    auto failed = [&] {
+        m_printError.Format("Could not print to '%s': %s", path.GetString(), dc.GetErrorText().c_str());
         return FALSE;
+    };
+    if (!dc.CreatePdf(path, 300, widthMM, heightMM))
+        return failed();
     CString title;
     GetWindowText(title);
     if (dc.StartDoc(title.IsEmpty() ? "Wavemill" : title.GetString()) <= 0)
-        return FALSE;
+        return failed();
     bool ok = true;
     try {
         OnBeginPrinting(&dc, pInfo);
@@ -433,7 +438,7 @@ BOOL CScrollView::DoPrint(CPrintInfo* pInfo)
     if (ok)
         dc.EndDoc();
     else
-        dc.AbortDoc();
+        failed(), dc.AbortDoc();
     return ok ? TRUE : FALSE;
 }
 

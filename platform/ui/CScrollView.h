@@ -93,6 +93,9 @@ public:
     BOOL DoPrint(CPrintInfo* pInfo);
     // Prints the view straight to a PDF file.
     BOOL PrintToFile(const char* path);
+    // Why the last DoPrint failed, naming the file ("" when it printed or was
+    // cancelled).
+    const CString& GetPrintError() const { return m_printError; }
     // Runs the print dialog (unless direct); FALSE when cancelled.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
@@ -125,4 +128,5 @@ private:
     std::unique_ptr<CWnd> m_frameWnd; // the frame as a window, so the view is a child
     CPoint m_scrollPos;
     bool m_updatingBars = false;
+    CString m_printError;
 };
