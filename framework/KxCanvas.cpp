@@ -12,6 +12,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/WinMessages.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ KxCanvas::GlobalSwitch KxCanvas::analysisOnDrags{&KxPanel::isCalcOnDrag, &KxPane
 
 namespace {
 
-constexpr unsigned ID_EDIT_PASTE = 57714;
-constexpr unsigned ID_PROPERTIES = 57720;
 constexpr COLORREF gridDotColour = 0xA0A0A0;
 
 int nearestMultiple(int value, int step)
@@ -56,24 +55,24 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        SetDlgItemText(100, name);
-        CheckDlgButton(110, gridDots ? 1 : 0);
-        CheckRadioButton(200, 201, orientation == 1 ? 201 : 200);
-        CheckDlgButton(130, doubleBuffered ? 1 : 0);
-        initSwitch(140, KxCanvas::fastScrollPanes, fastPanes);
-        initSwitch(150, KxCanvas::animateTooltips, tooltips);
-        initSwitch(151, KxCanvas::analysisOnDrags, dragAnalysis);
+        SetDlgItemText(IDC_CANVAS_NAME, name);
+        CheckDlgButton(IDC_GRID_DOTS, gridDots ? 1 : 0);
+        CheckRadioButton(IDC_PORTRAIT, IDC_LANDSCAPE, orientation == 1 ? IDC_LANDSCAPE : IDC_PORTRAIT);
+        CheckDlgButton(IDC_DOUBLE_BUFFERING, doubleBuffered ? 1 : 0);
+        initSwitch(IDC_FAST_SCROLL_PANES, KxCanvas::fastScrollPanes, fastPanes);
+        initSwitch(IDC_ANIMATE_TOOLTIPS, KxCanvas::animateTooltips, tooltips);
+        initSwitch(IDC_DRAG_ANALYSIS, KxCanvas::analysisOnDrags, dragAnalysis);
         return TRUE;
     }
     void OnOK() override
     {
-        name = GetDlgItemText(100);
-        gridDots = IsDlgButtonChecked(110) != 0;
-        orientation = IsDlgButtonChecked(201) ? 1 : 0;
-        doubleBuffered = IsDlgButtonChecked(130) != 0;
-        fastPanes = IsDlgButtonChecked(140) != 0;
-        tooltips = IsDlgButtonChecked(150) != 0;
-        dragAnalysis = IsDlgButtonChecked(151) != 0;
+        name = GetDlgItemText(IDC_CANVAS_NAME);
+        gridDots = IsDlgButtonChecked(IDC_GRID_DOTS) != 0;
+        orientation = IsDlgButtonChecked(IDC_LANDSCAPE) ? 1 : 0;
+        doubleBuffered = IsDlgButtonChecked(IDC_DOUBLE_BUFFERING) != 0;
+        fastPanes = IsDlgButtonChecked(IDC_FAST_SCROLL_PANES) != 0;
+        tooltips = IsDlgButtonChecked(IDC_ANIMATE_TOOLTIPS) != 0;
+        dragAnalysis = IsDlgButtonChecked(IDC_DRAG_ANALYSIS) != 0;
         CDialog::OnOK();
     }
 

@@ -6,6 +6,7 @@
 #include "platform/core/CPoint.h"
 #include "platform/core/CSize.h"
 #include "platform/core/WinTypes.h"
+#include "platform/ui/ResourceIds.h"
 
 namespace KxCanvasViewMapping {
 
@@ -13,13 +14,7 @@ inline constexpr int zoomCount = 9;
 inline constexpr double fZoom[zoomCount] = {0.25, 0.33, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0};
 inline constexpr int defaultZoomIndex = 5;
 
-// Command numbers of the zoom commands: one per table entry, then in and out.
-inline constexpr UINT ID_ZOOM_FIRST = 57728;
-inline constexpr UINT ID_ZOOM_LAST = 57736;
-inline constexpr UINT ID_ZOOM_IN = 57744;
-inline constexpr UINT ID_ZOOM_OUT = 57745;
-
-// Whether the command is one of the zoom commands.
+// Whether the command is one of the zoom commands (ID_ZOOM_FIRST.. ID_ZOOM_OUT).
 bool isZoomCommand(UINT command);
 // The zoom index after the command (the same index at the ends of the table).
 int zoomIndexAfter(UINT command, int zoomIndex);

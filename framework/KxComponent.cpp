@@ -20,6 +20,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/WinMessages.h"
 
 #include <algorithm>
@@ -756,25 +757,6 @@ void KxComponent::fetchStockObjects()
 // ==== events, commands, action events and mouse editing ====
 
 namespace {
-// Command numbers of the editing commands and of the named actions.
-enum Command : unsigned {
-    cmdCopyMetaFile = 700,
-    cmdCopyBitmap = 701,
-    cmdPasteAll = 777,
-    cmdClipRange = 800,
-    cmdClipAll = 801,
-    cmdColumnLeft = 820,
-    cmdColumnRight = 830,
-    cmdCut = 57712,
-    cmdCopy = 57713,
-    cmdPaste = 57714,
-    cmdPrevious = 57715,
-    cmdNext = 57716,
-    cmdSendToBack = 57718,
-    cmdBringToFront = 57719,
-    cmdProperties = 57720,
-    cmdSaveMetaFile = 57721,
-};
 
 int clampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 } // namespace
@@ -885,7 +867,7 @@ bool KxComponent::processKeyEvent(KxEvent& e)
     if ((e.code == 'X' || e.code == 'x') && (e.modifiers & KxEvent::CTRL)) {
         KxEvent cut(e);
         cut.kind = KxEvent::COMMAND;
-        cut.code = cmdCut;
+        cut.code = ID_EDIT_CUT;
         return onCommand(cut);
     }
     e.point += location;
@@ -923,57 +905,57 @@ bool KxComponent::routeToParentCommand(KxEvent& e)
 bool KxComponent::onCommand(KxEvent& e)
 {
     switch (e.code) {
-    case cmdCopyMetaFile:
+    case ID_COPY_AS_METAFILE:
         return copyToClipboard(e, true);
-    case cmdCopyBitmap:
+    case ID_COPY_AS_BITMAP:
         return copyToClipboard(e, false);
-    case cmdPasteAll:
+    case ID_PASTE_ALL:
         actionEvent("PASTE.ALL");
         return true;
-    case cmdClipRange:
+    case ID_CLIP_RANGE:
         actionEvent("CLIP.RANGE");
         return true;
-    case cmdClipAll:
+    case ID_CLIP_ALL:
         actionEvent("CLIP.ALL");
         return true;
-    case cmdColumnLeft:
+    case ID_COLUMN_LEFT:
         actionEvent("COL.LEFT");
         return true;
-    case cmdColumnRight:
+    case ID_COLUMN_RIGHT:
         actionEvent("COL.RIGHT");
         return true;
-    case cmdCut: {
+    case ID_EDIT_CUT: {
         KxContainer* from = parent;
         cutClip(this);
         containerChanged(from);
         return true;
     }
-    case cmdCopy:
+    case ID_EDIT_COPY:
         cutClip(dynamic_cast<KxComponent*>(clone()));
         return true;
-    case cmdPaste:
+    case ID_EDIT_PASTE:
         throwError(nullptr, "Not a container!");
-    case cmdPrevious:
-    case cmdNext:
-    case cmdSendToBack:
-    case cmdBringToFront:
+    case ID_TO_PREVIOUS:
+    case ID_TO_NEXT:
+    case ID_SEND_TO_BACK:
+    case ID_BRING_TO_FRONT:
         if (parent) {
-            if (e.code == cmdPrevious)
+            if (e.code == ID_TO_PREVIOUS)
                 parent->toPrev(this);
-            else if (e.code == cmdNext)
+            else if (e.code == ID_TO_NEXT)
                 parent->toNext(this);
-            else if (e.code == cmdSendToBack)
+            else if (e.code == ID_SEND_TO_BACK)
                 parent->toHead(this);
             else
                 parent->toTail(this);
             parentChanged();
         }
         return true;
-    case cmdProperties:
+    case ID_PROPERTIES:
         if (parent && properties(e.window))
             parentChanged();
         return true;
-    case cmdSaveMetaFile:
+    case ID_SAVE_AS_METAFILE:
         return saveAsMetaFile(e);
     default:
         return routeToParentCommand(e);

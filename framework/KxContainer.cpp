@@ -7,6 +7,7 @@
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/ui/CCursor.h"
 #include "platform/ui/CTreeCtrl.h"
+#include "platform/ui/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -390,7 +391,7 @@ bool KxContainer::processKeyEvent(KxEvent& e)
     if (e.kind == KxEvent::CHARACTER && e.code == 22) { // Ctrl+V
         KxEvent paste(e);
         paste.kind = KxEvent::COMMAND;
-        paste.code = 57714;
+        paste.code = ID_EDIT_PASTE;
         return onCommand(paste);
     }
     return KxComponent::processKeyEvent(e);
@@ -411,7 +412,7 @@ void KxContainer::placePasted(KxComponent* pasted, const CPoint& point, bool tak
 
 bool KxContainer::onCommand(KxEvent& e)
 {
-    if (e.code != 57714)
+    if (e.code != ID_EDIT_PASTE)
         return KxComponent::onCommand(e);
     if (KxComponent* pasted = pasteClip(this, true))
         placePasted(pasted, e.point);

@@ -12,6 +12,7 @@
 #include "platform/core/CFile.h"
 #include "platform/core/CFileException.h"
 #include "platform/ui/CPrintInfo.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/WinMessages.h"
 
 #include <QAction>
@@ -45,10 +46,6 @@ public:
 };
 
 namespace {
-constexpr unsigned ID_EDIT_CUT = 57712;
-constexpr unsigned ID_EDIT_COPY = 57713;
-constexpr unsigned ID_EDIT_PASTE = 57714;
-constexpr unsigned ID_PROPERTIES = 57720;
 
 // Nothing a menu action does may let a library exception into the Qt loop.
 template <class Work>
@@ -173,13 +170,13 @@ void ExampleWindow::buildMenus()
 
     QMenu* zoom = menuBar()->addMenu("&View");
     zoom->addAction("Zoom &In", QKeySequence::ZoomIn, this,
-                    [this] { sendCommand(KxCanvasViewMapping::ID_ZOOM_IN); });
+                    [this] { sendCommand(ID_ZOOM_IN); });
     zoom->addAction("Zoom &Out", QKeySequence::ZoomOut, this,
-                    [this] { sendCommand(KxCanvasViewMapping::ID_ZOOM_OUT); });
+                    [this] { sendCommand(ID_ZOOM_OUT); });
     zoom->addSeparator();
     for (int i = 0; i < KxCanvasViewMapping::zoomCount; ++i) {
         QString label = QString("%1 %").arg(int(KxCanvasViewMapping::fZoom[i] / 1.5 * 100 + 0.5));
-        zoom->addAction(label, this, [this, i] { sendCommand(KxCanvasViewMapping::ID_ZOOM_FIRST + unsigned(i)); });
+        zoom->addAction(label, this, [this, i] { sendCommand(ID_ZOOM_FIRST + unsigned(i)); });
     }
 }
 

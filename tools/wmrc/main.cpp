@@ -1,6 +1,11 @@
 // wmrc: the resource compiler. Checks a resource script and the images it
 // names, and writes a C++ source that carries them into the library. Any
 // problem is reported as "file:line:column: error: ..." and fails the build.
+//
+// A script may #include "header.h": a header of "#define NAME integer" lines
+// (and comments) shared with the C++ code. The compiler puts the header's lines
+// in place of the #include, each header once, so the library carries a script
+// its run-time parser reads without any file; errors name the header's lines.
 #include "XpmReader.h"
 
 #include "platform/res/ResourceModule.h"
@@ -8,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -71,17 +77,165 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
+// Where a line of an expanded script came from.
+struct LineOrigin {
+    std::string file;
+    int line = 0;
+};
+
+struct ExpandedScript {
+    std::string text;
+    std::vector<LineOrigin> origins; // one per line of text
+};
+
+struct IncludeContext {
+    std::vector<fs::path> includeDirs;
+    std::set<fs::path> included; // each header once
+    int depth = 0;
+};
+
+std::string trimmed(std::string_view line)
+{
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = line.find_last_not_of(" \t\r");
+    return std::string(line.substr(first, last - first + 1));
+}
+
+// The quoted name of an #include line, or nullopt when the line is no #include.
+// A malformed #include sets error.
+std::optional<std::string> includedName(const std::string& line, std::string& error)
+{
+    std::string text = trimmed(line);
+    if (text.empty() || text[0] != '#')
+        return std::nullopt;
+    std::size_t pos = text.find_first_not_of(" \t", 1);
+    if (pos == std::string::npos || text.compare(pos, 7, "include") != 0)
+        return std::nullopt;
+    pos = text.find_first_not_of(" \t", pos + 7);
+    if (pos == std::string::npos || text[pos] != '"') {
+        error = "expected a quoted file name after #include";
+        return std::string();
+    }
+    const std::size_t close = text.find('"', pos + 1);
+    if (close == std::string::npos || close == pos + 1) {
+        error = "expected a quoted file name after #include";
+        return std::string();
+    }
+    const std::string rest = trimmed(std::string_view(text).substr(close + 1));
+    if (!rest.empty() && rest.rfind("//", 0) != 0) {
+        error = "expected the end of the #include line";
+        return std::string();
+    }
+    return text.substr(pos + 1, close - pos - 1);
+}
+
+bool isPragmaOnce(const std::string& line)
+{
+    std::string text = trimmed(line);
+    if (text.empty() || text[0] != '#')
+        return false;
+    text = trimmed(std::string_view(text).substr(1));
+    return text.rfind("pragma", 0) == 0 && trimmed(std::string_view(text).substr(6)) == "once";
+}
+
+// The file an #include names: beside the including file, else in the include
+// folders in the order given.
+std::optional<fs::path> findInclude(const fs::path& from, const std::string& name, const IncludeContext& context)
+{
+    std::error_code ec;
+    const fs::path beside = from.parent_path() / name;
+    if (fs::is_regular_file(beside, ec))
+        return fs::weakly_canonical(beside, ec);
+    for (const fs::path& dir : context.includeDirs) {
+        const fs::path candidate = dir / name;
+        if (fs::is_regular_file(candidate, ec))
+            return fs::weakly_canonical(candidate, ec);
+    }
+    return std::nullopt;
+}
+
+// Appends the file's lines to out with their origins, each #include replaced by
+// the lines of the file it names (an empty line when that file is already in),
+// and "#pragma once" by an empty line.
+bool expandFile(const fs::path& path, const std::string& text, IncludeContext& context, ExpandedScript& out)
+{
+    if (++context.depth > 32) {
+        std::cerr << path.string() << ": error: includes nest too deeply\n";
+        return false;
+    }
+    std::size_t start = 0;
+    int lineNumber = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        std::string error;
+        const std::optional<std::string> name = includedName(line, error);
+        if (!error.empty()) {
+            std::cerr << path.string() << ":" << lineNumber << ":1: error: " << error << '\n';
+            return false;
+        }
+        if (name) {
+            const std::optional<fs::path> header = findInclude(path, *name, context);
+            if (!header) {
+                std::cerr << path.string() << ":" << lineNumber << ":1: error: cannot find the included file '"
+                          << *name << "'\n";
+                return false;
+            }
+            if (context.included.insert(*header).second) {
+                std::string headerText;
+                if (!readFile(*header, headerText)) {
+                    std::cerr << path.string() << ":" << lineNumber << ":1: error: cannot read '"
+                              << header->string() << "'\n";
+                    return false;
+                }
+                if (!expandFile(*header, headerText, context, out))
+                    return false;
+                continue;
+            }
+            out.text += '\n';
+            out.origins.push_back({path.string(), lineNumber});
+            continue;
+        }
+        out.text += isPragmaOnce(line) ? std::string() : line;
+        out.text += '\n';
+        out.origins.push_back({path.string(), lineNumber});
+    }
+    --context.depth;
+    return true;
+}
+
+// The error placed on the line of the file it came from.
+std::string located(const ScriptError& error, const ExpandedScript& script)
+{
+    ScriptError shown = error;
+    if (error.line >= 1 && std::size_t(error.line) <= script.origins.size()) {
+        shown.file = script.origins[std::size_t(error.line) - 1].file;
+        shown.line = script.origins[std::size_t(error.line) - 1].line;
+    }
+    return shown.toString();
+}
+
 struct LoadedImage {
     ImageReference ref;
     ImageData data;
 };
 
 // Reads the images a script names, relative to the script's own folder.
-bool loadImages(const fs::path& input, const ResourceScript& script, std::vector<LoadedImage>& images)
+bool loadImages(const fs::path& input, const ResourceScript& script, const ExpandedScript& expanded,
+                std::vector<LoadedImage>& images)
 {
     for (const ImageReference& ref : script.images) {
         const fs::path file = input.parent_path() / ref.file;
-        const std::string where = input.string() + ":" + std::to_string(ref.line) + ": error: ";
+        LineOrigin origin{input.string(), ref.line};
+        if (ref.line >= 1 && std::size_t(ref.line) <= expanded.origins.size())
+            origin = expanded.origins[std::size_t(ref.line) - 1];
+        const std::string where = origin.file + ":" + std::to_string(origin.line) + ": error: ";
         if (!endsWithNoCase(ref.file, ".xpm")) {
             std::cerr << where << "expected an .xpm image file for " << imageKindKeyword(ref.kind) << " '"
                       << ref.name.toString() << "' but found '" << ref.file << "'\n";
@@ -111,19 +265,32 @@ bool loadImages(const fs::path& input, const ResourceScript& script, std::vector
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: wmrc <script.rc> [<script.rc>...] <output.cpp>\n";
+    IncludeContext includes;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-I" && i + 1 < argc)
+            includes.includeDirs.emplace_back(argv[++i]);
+        else if (argument.rfind("-I", 0) == 0 && argument.size() > 2)
+            includes.includeDirs.emplace_back(argument.substr(2));
+        else
+            arguments.push_back(argument);
+    }
+    if (arguments.size() < 2) {
+        std::cerr << "usage: wmrc [-I <folder>]... <script.rc> [<script.rc>...] <output.cpp>\n";
         return 2;
     }
-    const fs::path output = argv[argc - 1];
-    std::vector<fs::path> inputs(argv + 1, argv + argc - 1);
+    const fs::path output = arguments.back();
+    std::vector<fs::path> inputs(arguments.begin(), arguments.end() - 1);
     std::string shownName;
     for (const fs::path& input : inputs)
         shownName += (shownName.empty() ? "" : ", ") + input.filename().string();
 
     // Each script is checked on its own so that errors name its own lines; the
     // library then carries them as one script, in the order given.
-    std::string text;
+    // Taken together, a header that several scripts include comes in once.
+    ExpandedScript together;
+    IncludeContext togetherIncludes = includes;
     std::vector<LoadedImage> images;
     for (const fs::path& input : inputs) {
         std::string scriptText;
@@ -131,22 +298,25 @@ int main(int argc, char** argv)
             std::cerr << input.string() << ": error: cannot read the resource script\n";
             return 1;
         }
+        ExpandedScript expanded;
+        IncludeContext ownIncludes = includes;
+        if (!expandFile(input, scriptText, ownIncludes, expanded)
+            || !expandFile(input, scriptText, togetherIncludes, together))
+            return 1;
         ScriptError error;
-        std::optional<ResourceScript> script = parseResourceScript(scriptText, input.string(), &error);
+        std::optional<ResourceScript> script = parseResourceScript(expanded.text, input.string(), &error);
         if (!script) {
-            std::cerr << error.toString() << '\n';
+            std::cerr << located(error, expanded) << '\n';
             return 1;
         }
-        if (!loadImages(input, *script, images))
+        if (!loadImages(input, *script, expanded, images))
             return 1;
-        text += scriptText;
-        if (!text.empty() && text.back() != '\n')
-            text += '\n';
     }
+    const std::string& text = together.text;
     if (inputs.size() > 1) {
         ScriptError error;
         if (!parseResourceScript(text, shownName, &error)) {
-            std::cerr << error.toString() << " (in the scripts taken together)\n";
+            std::cerr << located(error, together) << " (in the scripts taken together)\n";
             return 1;
         }
     }
