@@ -30,12 +30,6 @@ constexpr COLORREF black = 0x000000;
 constexpr COLORREF shadowGrey = 0x808080;
 constexpr UINT headerTextFormat = DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_NOPREFIX;
 
-template <class Work>
-bool guarded(Work&& work)
-{
-    return KxCanvas::reportingExceptions(std::forward<Work>(work));
-}
-
 } // namespace
 
 KxCanvasView::KxCanvasView(KxCanvas* canvas)
@@ -385,50 +379,10 @@ bool KxCanvasView::dispatchEvent(KxEvent& e)
     });
 }
 
-bool KxCanvasView::messageEvent(UINT message, WPARAM wParam, LPARAM lParam, int extra)
-{
-    return guarded([&] {
-        KxEvent e(this, message, wParam, lParam, extra);
-        return dispatchEvent(e);
-    });
-}
-
-void KxCanvasView::OnMouseMove(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_MOUSEMOVE, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
 void KxCanvasView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
-    messageEvent(WM_LBUTTONDOWN, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-void KxCanvasView::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_LBUTTONUP, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-void KxCanvasView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_LBUTTONDBLCLK, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-void KxCanvasView::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_RBUTTONDOWN, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-void KxCanvasView::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_RBUTTONUP, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-void KxCanvasView::OnRButtonDblClk(UINT nFlags, CPoint point)
-{
-    messageEvent(WM_RBUTTONDBLCLK, nFlags, MAKEPOINTLPARAM(point.x, point.y));
-}
-
-BOOL KxCanvasView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    return messageEvent(WM_MOUSEWHEEL, MAKEWPARAM(WORD(nFlags), WORD(zDelta)),
-                        MAKEPOINTLPARAM(pt.x, pt.y), zDelta)
-               ? TRUE
-               : FALSE;
+    mouseEvent(WM_LBUTTONDOWN, nFlags, point);
 }
 
 void KxCanvasView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -443,17 +397,7 @@ void KxCanvasView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         Invalidate(TRUE);
         return;
     }
-    messageEvent(WM_KEYDOWN, nChar, lParam);
-}
-
-void KxCanvasView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    messageEvent(WM_KEYUP, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
-}
-
-void KxCanvasView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    messageEvent(WM_CHAR, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
+    keyEvent(WM_KEYDOWN, nChar, nRepCnt, nFlags);
 }
 
 BOOL KxCanvasView::PreTranslateMessage(MSG* pMsg)
@@ -469,11 +413,7 @@ void KxCanvasView::OnTimer(UINT_PTR nIDEvent)
         CScrollView::OnTimer(nIDEvent);
         return;
     }
-    bool handled = guarded([&] {
-        KxEvent e(this, WM_TIMER, nIDEvent, 0, 0);
-        return canvas->processEvent(e);
-    });
-    if (!handled)
+    if (!timerEvent(canvas, nIDEvent))
         CScrollView::OnTimer(nIDEvent);
 }
 
@@ -489,11 +429,7 @@ BOOL KxCanvasView::OnCommand(WPARAM wParam, LPARAM lParam)
         setScale(fZoom[zoomIndex]);
         return TRUE;
     }
-    bool handled = guarded([&] {
-        KxEvent e(this, WM_COMMAND, wParam, lParam, 0);
-        return canvas->routeCommand(e);
-    });
-    if (handled)
+    if (commandEvent(canvas, wParam, lParam))
         return TRUE;
     if (CScrollView::OnCommand(wParam, lParam))
         return TRUE;

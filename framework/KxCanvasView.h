@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/KxString.h"
 #include "foundation/KxVector.h"
+#include "framework/KxCanvasHost.h"
 #include "framework/KxCanvasViewMapping.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/ui/CScrollView.h"
@@ -16,7 +17,7 @@ class KxGraphics;
 // to the component whose popup menu was shown, feeds its 500 ms timer to the
 // canvas and reports library exceptions instead of letting them reach the
 // window system.
-class KxCanvasView : public CScrollView
+class KxCanvasView : public KxCanvasHost<KxCanvasView, CScrollView>
 {
     DECLARE_DYNCREATE(KxCanvasView)
 public:
@@ -97,20 +98,11 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
+    // Takes the focus before the press goes to the canvas.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
-    void OnRButtonDblClk(UINT nFlags, CPoint point) override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // Backspace goes to the frame, F5 repaints; other keys go to the canvas.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
-    // Builds the event of the message being handled and dispatches it.
-    bool messageEvent(UINT message, WPARAM wParam, LPARAM lParam, int extra = 0);
     // Paints the canvas into the device, directly or through a buffer.
     void paintCanvas(CDC* pDC, KxCanvas* page);
     void drawHeaderFooter(CDC* pDC, CPrintInfo* pInfo);

@@ -15,12 +15,6 @@ IMPLEMENT_DYNCREATE(KxCanvasWnd, CWnd)
 
 namespace {
 
-template <class Work>
-bool guarded(Work&& work)
-{
-    return KxCanvas::reportingExceptions(std::forward<Work>(work));
-}
-
 constexpr int rollFirstAngle = 5;
 constexpr int rollLastAngle = 85;
 
@@ -238,11 +232,7 @@ void KxCanvasWnd::OnTimer(UINT_PTR nIDEvent)
         Invalidate(FALSE);
         return;
     }
-    bool handled = canvas && guarded([&] {
-        KxEvent e(this, WM_TIMER, nIDEvent, 0, 0);
-        return canvas->processEvent(e);
-    });
-    if (!handled)
+    if (!timerEvent(canvas, nIDEvent))
         CWnd::OnTimer(nIDEvent);
 }
 
@@ -270,45 +260,6 @@ bool KxCanvasWnd::dispatchEvent(KxEvent& e)
     });
 }
 
-bool KxCanvasWnd::messageEvent(UINT message, WPARAM wParam, LPARAM lParam, int extra)
-{
-    return guarded([&] {
-        KxEvent e(this, message, wParam, lParam, extra);
-        return dispatchEvent(e);
-    });
-}
-
-void KxCanvasWnd::OnMouseMove(UINT f, CPoint p) { messageEvent(WM_MOUSEMOVE, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnLButtonDown(UINT f, CPoint p) { messageEvent(WM_LBUTTONDOWN, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnLButtonUp(UINT f, CPoint p) { messageEvent(WM_LBUTTONUP, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnLButtonDblClk(UINT f, CPoint p) { messageEvent(WM_LBUTTONDBLCLK, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnRButtonDown(UINT f, CPoint p) { messageEvent(WM_RBUTTONDOWN, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnRButtonUp(UINT f, CPoint p) { messageEvent(WM_RBUTTONUP, f, MAKEPOINTLPARAM(p.x, p.y)); }
-void KxCanvasWnd::OnRButtonDblClk(UINT f, CPoint p) { messageEvent(WM_RBUTTONDBLCLK, f, MAKEPOINTLPARAM(p.x, p.y)); }
-
-BOOL KxCanvasWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    return messageEvent(WM_MOUSEWHEEL, MAKEWPARAM(WORD(nFlags), WORD(zDelta)), MAKEPOINTLPARAM(pt.x, pt.y),
-                        zDelta)
-               ? TRUE
-               : FALSE;
-}
-
-void KxCanvasWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    messageEvent(WM_KEYDOWN, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
-}
-
-void KxCanvasWnd::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    messageEvent(WM_KEYUP, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
-}
-
-void KxCanvasWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    messageEvent(WM_CHAR, nChar, MAKELPARAM(WORD(nRepCnt), WORD(nFlags)));
-}
-
 BOOL KxCanvasWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (canvas && canvas->preTranslateChar(this, pMsg))
@@ -320,11 +271,7 @@ BOOL KxCanvasWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (KxCanvas::isControlNotification(lParam) || !canvas)
         return CWnd::OnCommand(wParam, lParam);
-    bool handled = guarded([&] {
-        KxEvent e(this, WM_COMMAND, wParam, lParam, 0);
-        return canvas->routeCommand(e);
-    });
-    if (handled)
+    if (commandEvent(canvas, wParam, lParam))
         return TRUE;
     if (CWnd::OnCommand(wParam, lParam))
         return TRUE;

@@ -3,6 +3,7 @@
 #include "platform/core/CRect.h"
 #include "platform/core/CSize.h"
 #include "platform/gdi/CBitmap.h"
+#include "framework/KxCanvasHost.h"
 #include "platform/ui/CWnd.h"
 
 class KxCanvas;
@@ -10,7 +11,7 @@ class KxEvent;
 
 // A pop-up child window that owns its own canvas (a drop-down panel): it rolls
 // its content down when shown and hides itself when it loses the focus.
-class KxCanvasWnd : public CWnd
+class KxCanvasWnd : public KxCanvasHost<KxCanvasWnd, CWnd>
 {
     DECLARE_DYNCREATE(KxCanvasWnd)
 public:
@@ -68,19 +69,6 @@ protected:
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
-    void OnRButtonDblClk(UINT nFlags, CPoint point) override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-
-    bool messageEvent(UINT message, WPARAM wParam, LPARAM lParam, int extra = 0);
 
     KxCanvas* canvas; // owned
     bool autoHide;    // hide on losing the focus
