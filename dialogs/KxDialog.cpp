@@ -3,11 +3,11 @@
 #include "graphics/KxGraphics.h"
 #include "platform/ui/CMessageBox.h"
 
-IMPLEMENT_DYNAMIC(KxDialog, CDialog)
+IMPLEMENT_DYNAMIC(KxDialog, KxFieldDialog)
 
 int KxDialog::iCount = 0;
 
-KxDialog::KxDialog(const char* templateName, CWnd* parent) : CDialog(templateName, parent)
+KxDialog::KxDialog(const char* templateName, CWnd* parent) : KxFieldDialog(templateName, parent)
 {
     ++iCount;
     EnableDialogPaint(true);

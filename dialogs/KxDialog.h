@@ -1,7 +1,10 @@
 #pragma once
 // The base of the library's property dialogs: a modal template dialog with
 // operations on its controls by id, including the group walks that map a run
-// of check boxes to bits and a run of radio buttons to an index.
+// of check boxes to bits and a run of radio buttons to an index. Its text
+// fields follow KxFieldDialog: OK writes back only what the user changed and
+// refuses a number field that does not read.
+#include "controls/KxFieldDialog.h"
 #include "foundation/KxString.h"
 #include "foundation/KxStringArray.h"
 #include "platform/core/CStringArray.h"
@@ -9,7 +12,7 @@
 
 class KxGraphics;
 
-class KxDialog : public CDialog
+class KxDialog : public KxFieldDialog
 {
     DECLARE_DYNAMIC(KxDialog)
 public:
