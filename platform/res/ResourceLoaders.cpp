@@ -1,52 +1,12 @@
-// Connects the drawing and window layers to the resources: bitmaps for
-// CBitmap::LoadBitmap and named cursors for LoadCursor.
+// Connects the drawing layer to the resources: bitmaps for CBitmap::LoadBitmap.
+// (Named cursors are loaded by the window layer, which builds on this one.)
 #include "platform/gdi/CBitmap.h"
 #include "platform/res/ResourceImages.h"
-#include "platform/ui/CCursor.h"
 
-#include <QBuffer>
-
-#include <cctype>
-#include <map>
-#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct EncodedCursor {
-    QByteArray png;
-    QPoint hotSpot;
-};
-
-bool loadCursorResource(LPCTSTR name, const unsigned char** bytes, unsigned* size, int* hotX, int* hotY)
-{
-    if (!name)
-        return false;
-    static std::mutex mutex;
-    static std::map<std::string, EncodedCursor> cache; // the bytes handed out stay valid
-    std::string key(name);
-    for (char& c : key)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    std::lock_guard lock(mutex);
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        QPoint hotSpot;
-        const QImage image = wavemill::res::loadCursorImage(name, &hotSpot);
-        if (image.isNull())
-            return false;
-        EncodedCursor encoded;
-        QBuffer buffer(&encoded.png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        encoded.hotSpot = hotSpot;
-        found = cache.emplace(key, std::move(encoded)).first;
-    }
-    *bytes = reinterpret_cast<const unsigned char*>(found->second.png.constData());
-    *size = unsigned(found->second.png.size());
-    *hotX = found->second.hotSpot.x();
-    *hotY = found->second.hotSpot.y();
-    return true;
-}
 
 bool lookupBitmap(const char* name, std::vector<unsigned char>& fileBytes)
 {
@@ -57,11 +17,7 @@ bool lookupBitmap(const char* name, std::vector<unsigned char>& fileBytes)
 }
 
 struct Installer {
-    Installer()
-    {
-        SetCursorResourceLoader(&loadCursorResource);
-        CBitmap::SetResourceLookup(&lookupBitmap);
-    }
+    Installer() { CBitmap::SetResourceLookup(&lookupBitmap); }
 };
 
 const Installer installer;

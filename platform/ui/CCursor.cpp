@@ -1,5 +1,6 @@
 #include "platform/ui/CCursor.h"
 
+#include "platform/res/ResourceImages.h"
 #include "platform/ui/CWndHost.h"
 
 #include <QBitmap>
@@ -30,7 +31,6 @@ struct CursorState
     QPointer<QWidget> mouseWidget;
     bool havePos = false;
     QPoint pos;
-    CursorResourceLoader loader = nullptr;
     int waitCount = 0;
 };
 
@@ -126,29 +126,19 @@ HCURSOR LoadCursor(LPCTSTR name)
     auto found = s.named.find(key);
     if (found != s.named.end())
         return found->second.get();
-    if (!s.loader)
-        return nullptr;
-    const unsigned char* bytes = nullptr;
-    unsigned size = 0;
-    int hotX = 0, hotY = 0;
-    if (!s.loader(name, &bytes, &size, &hotX, &hotY) || !bytes || size == 0 || size > unsigned(INT_MAX))
-        return nullptr;
-    QImage image = QImage::fromData(bytes, int(size));
+    QPoint hotSpot;
+    const std::string resourceName =
+        IS_INTRESOURCE(name) ? key : std::string(name);
+    QImage image = wavemill::res::loadCursorImage(resourceName, &hotSpot);
     if (image.isNull())
         return nullptr;
     // A hot spot off the picture is refused by some displays: keep it on it.
-    hotX = std::clamp(hotX, 0, image.width() - 1);
-    hotY = std::clamp(hotY, 0, image.height() - 1);
+    const int hotX = std::clamp(hotSpot.x(), 0, image.width() - 1);
+    const int hotY = std::clamp(hotSpot.y(), 0, image.height() - 1);
     auto cursor = std::make_unique<HCURSOR__>(HCURSOR__{QCursor(QPixmap::fromImage(image), hotX, hotY)});
     HCURSOR result = cursor.get();
     s.named[key] = std::move(cursor);
     return result;
-}
-
-void SetCursorResourceLoader(CursorResourceLoader loader)
-{
-    state().loader = loader;
-    state().named.clear();
 }
 
 HCURSOR SetCursor(HCURSOR cursor)
