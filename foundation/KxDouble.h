@@ -1,6 +1,9 @@
 #pragma once
 #include "foundation/KxString.h"
 
+#include <compare>
+#include <type_traits>
+
 // A double value with the library's number texts: short labels with engineering
 // prefixes (P, T, G, M, K, m, u, n, p) for axes, tables and meters, and a
 // compact general form. Every text is produced without the process locale.
@@ -34,13 +37,99 @@ public:
 
     double doubleValue() const { return value; }
     operator double() const { return value; }
-    // Rounds half up by adding 0.5 and truncating toward zero.
+    // Adds 0.5 and truncates toward zero (values beyond the int range give its
+    // ends, NaN gives 0). Only the explicit forms, int(d) and static_cast<int>(d),
+    // convert: an implicit conversion to an integer type (int i = d, an int
+    // parameter) would truncate the double instead, so it does not compile.
     explicit operator int() const;
+    template <class Integer>
+        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
+    operator Integer() const = delete;
 
     // The sum when both values are finite, otherwise NaN.
     KxDouble add(const KxDouble& other) const;
     KxDouble operator+(const KxDouble& other) const { return add(other); }
-    KxDouble operator+(double other) const { return add(KxDouble(other)); }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    KxDouble operator+(Number other) const
+    {
+        return add(KxDouble(double(other)));
+    }
+
+    // Arithmetic and comparisons on the double value, as for a double (the
+    // deleted integer conversion would otherwise leave them ambiguous).
+    KxDouble operator-() const { return KxDouble(-value); }
+    friend double operator-(const KxDouble& a, const KxDouble& b) { return a.value - b.value; }
+    friend double operator*(const KxDouble& a, const KxDouble& b) { return a.value * b.value; }
+    friend double operator/(const KxDouble& a, const KxDouble& b) { return a.value / b.value; }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator+(Number a, const KxDouble& b)
+    {
+        return double(a) + b.value;
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator-(const KxDouble& a, Number b)
+    {
+        return a.value - double(b);
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator-(Number a, const KxDouble& b)
+    {
+        return double(a) - b.value;
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator*(const KxDouble& a, Number b)
+    {
+        return a.value * double(b);
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator*(Number a, const KxDouble& b)
+    {
+        return double(a) * b.value;
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator/(const KxDouble& a, Number b)
+    {
+        return a.value / double(b);
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend double operator/(Number a, const KxDouble& b)
+    {
+        return double(a) / b.value;
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend Number& operator+=(Number& a, const KxDouble& b)
+    {
+        return a = Number(a + b.value);
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend Number& operator-=(Number& a, const KxDouble& b)
+    {
+        return a = Number(a - b.value);
+    }
+    friend bool operator==(const KxDouble& a, const KxDouble& b) { return a.value == b.value; }
+    friend std::partial_ordering operator<=>(const KxDouble& a, const KxDouble& b) { return a.value <=> b.value; }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend bool operator==(const KxDouble& a, Number b)
+    {
+        return a.value == double(b);
+    }
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    friend std::partial_ordering operator<=>(const KxDouble& a, Number b)
+    {
+        return a.value <=> double(b);
+    }
 
     static bool isNaN(const double& v);
     static bool isInfinite(const double& v);

@@ -1,5 +1,7 @@
 #include "framework/KxCanvas.h"
 
+#include "foundation/KxInteger.h"
+
 #include "framework/KxCanvasView.h"
 #include "framework/KxCanvasWnd.h"
 #include "framework/KxEvent.h"
@@ -28,14 +30,6 @@ KxCanvas::GlobalSwitch KxCanvas::analysisOnDrags{&KxPanel::isCalcOnDrag, &KxPane
 namespace {
 
 constexpr COLORREF gridDotColour = 0xA0A0A0;
-
-int nearestMultiple(int value, int step)
-{
-    if (step <= 1)
-        return value;
-    int half = step / 2;
-    return value >= 0 ? (value + half) / step * step : -((-value + half) / step * step);
-}
 
 // The worksheet dialog ("KXCANVAS").
 class KxCanvasDialog : public CDialog
@@ -487,7 +481,7 @@ bool KxCanvas::onCommand(KxEvent& e)
         KxComponent* pasted = pasteClip(this, true);
         if (pasted) {
             if (layout->getDragConstraint() > 0)
-                pasted->setLocation(nearestMultiple(e.point.x, grid), nearestMultiple(e.point.y, grid));
+                pasted->setLocation(KxInteger::nearest(e.point.x, grid), KxInteger::nearest(e.point.y, grid));
             pasted->invalidate(false);
             setModified(true);
         }

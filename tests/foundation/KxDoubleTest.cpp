@@ -1,6 +1,8 @@
 #include "foundation/KxDate.h"
 #include "foundation/KxDouble.h"
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cmath>
@@ -218,6 +220,40 @@ TEST(KxDoubleValue, ParseAndArithmetic)
     EXPECT_TRUE(KxDouble::isInfinite(KxDouble::NEGATIVE_INFINITY));
     EXPECT_FALSE(KxDouble::isInfinite(KxDouble::NaN));
     EXPECT_FALSE(KxDouble::isFinite(KxDouble::NaN));
+}
+
+// Converting to an integer type either rounds as documented or does not compile.
+static_assert(!std::is_convertible_v<KxDouble, int>);
+static_assert(!std::is_convertible_v<KxDouble, long long>);
+static_assert(!std::is_invocable_v<void (*)(int), KxDouble>);
+static_assert(std::is_convertible_v<KxDouble, double>);
+static_assert(std::is_invocable_v<void (*)(double), KxDouble>);
+
+TEST(KxDoubleValue, IntegerConversionRoundsAndArithmeticKeepsTheDouble)
+{
+    const KxDouble d(2.7);
+    EXPECT_EQ(int(d), 3);
+    EXPECT_EQ(static_cast<int>(d), 3);
+    const double asDouble = d;
+    EXPECT_EQ(asDouble, 2.7);
+
+    EXPECT_DOUBLE_EQ(d * 2, 5.4);
+    EXPECT_DOUBLE_EQ(2.0 * d, 5.4);
+    EXPECT_DOUBLE_EQ(d - 1, 1.7);
+    EXPECT_DOUBLE_EQ(1 - d, -1.7);
+    EXPECT_DOUBLE_EQ(d / 2, 1.35);
+    EXPECT_DOUBLE_EQ(d * KxDouble(2.0), 5.4);
+    EXPECT_DOUBLE_EQ((d + 1).doubleValue(), 3.7);
+    EXPECT_DOUBLE_EQ(1 + d, 3.7);
+    EXPECT_DOUBLE_EQ((-d).doubleValue(), -2.7);
+    double sum = 1.0;
+    sum += d;
+    EXPECT_DOUBLE_EQ(sum, 3.7);
+
+    EXPECT_TRUE(d < 3 && d > 2.5 && 3 > d && d == 2.7 && d != KxDouble(1.0));
+    const KxDouble nan(KxDouble::NaN);
+    EXPECT_FALSE(nan < 1.0 || nan >= 1.0 || nan == nan);
+    EXPECT_TRUE(std::isnan(nan));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/KxCanvas.h"
 
 #include "CanvasProbe.h"
+#include "foundation/KxInteger.h"
 #include "foundation/KxTask.h"
 #include "framework/KxApp.h"
 #include "framework/KxEvent.h"
@@ -9,6 +10,7 @@
 #include "graphics/KxGraphics.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/WinMessages.h"
 
@@ -144,6 +146,30 @@ TEST_F(KxCanvasTest, RubberBandOnTheBackground)
     canvas->deliverEvent(release);
     EXPECT_EQ(canvas->getTrackRect(), CRect(120, 30, 300, 200)) << "normalised";
     EXPECT_EQ(KxComponent::getCapture(), nullptr);
+}
+
+TEST_F(KxCanvasTest, PasteRoundsToTheGridLikeDragging)
+{
+    // The nearest multiple, ties toward zero: the rule a drag's release uses.
+    canvas->setGrid(8);
+    struct Case { CPoint at; CPoint location; };
+    const Case cases[] = {
+        {{4, 12}, {0, 8}},
+        {{-4, -12}, {0, -8}},
+        {{5, 11}, {8, 8}},
+        {{2147483647, -2147483647 - 1}, {2147483647, -2147483647 - 1}}, // no overflow at the ends
+    };
+    for (const Case& c : cases) {
+        KxComponent::cutClip(new Probe("pasted"));
+        KxEvent paste(nullptr, WM_COMMAND, ID_EDIT_PASTE, 0, 0);
+        paste.point = c.at;
+        EXPECT_TRUE(canvas->onCommand(paste));
+        KxComponent* pasted = canvas->getComponent(canvas->getComponentCount() - 1);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->getLocation(), c.location) << "pasted at " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(pasted->getLocation().x, KxInteger::nearest(c.at.x, 8));
+    }
+    KxComponent::clearClip();
 }
 
 TEST_F(KxCanvasTest, PasteLandsOnTheGrid)

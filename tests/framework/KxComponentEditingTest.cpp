@@ -134,6 +134,10 @@ TEST_F(KxComponentEditing, MovesAndResizesSnapToTheParentsGrid)
     KxComponent::setFocus(child);
     gesture({190, 170}, {{213, 186}}, 200); // bottom-right pad: 60 x 40 grows by 23 x 16
     EXPECT_EQ(child->getBounds(), CRect(130, 130, 210, 190));
+
+    // Halfway between two grid lines goes toward zero, as a paste does.
+    gesture({140, 140}, {{135, 155}}, 200); // to (125, 145)
+    EXPECT_EQ(child->getLocation(), CPoint(120, 140));
 }
 
 TEST_F(KxComponentEditing, ResizingByPadsRespectsTheMinimumSize)
