@@ -2,7 +2,7 @@
 
 KxBufferedContext::KxBufferedContext(CDC* target, bool copyBackground) : target(target)
 {
-    if (!target || target->IsPrinting())
+    if (!target || target->IsPrinting() || target->GetDeviceCaps(TECHNOLOGY) == DT_METAFILE)
         return;
     target->GetClipBox(&clipBox);
     image = std::make_unique<KxImageContext>(target, clipBox);

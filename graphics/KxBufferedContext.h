@@ -1,7 +1,8 @@
 #pragma once
 // Double buffering: a whole repaint goes into an off-screen image covering the
 // target's clip box and is copied to the target in one step when this ends.
-// On a printing device nothing is buffered.
+// On a printing device and on a metafile recorder nothing is buffered: both
+// keep the drawing as drawing (a buffer would make it one bitmap).
 #include "graphics/KxImageContext.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ public:
     KxBufferedContext(const KxBufferedContext&) = delete;
     KxBufferedContext& operator=(const KxBufferedContext&) = delete;
 
-    // The image's memory device, or the target when printing.
+    // The image's memory device, or the target when printing or recording.
     CDC* getGraphics() const;
     operator CDC*() const { return getGraphics(); }
 

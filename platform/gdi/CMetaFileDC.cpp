@@ -87,7 +87,8 @@ BOOL CMetaFileDC::CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT bou
                              int(std::lround(std::min(bounds->top, bounds->bottom) * pixelsPerUnitY)));
         const QPoint bottomRight(int(std::lround(std::max(bounds->left, bounds->right) * pixelsPerUnitX)),
                                  int(std::lround(std::max(bounds->top, bounds->bottom) * pixelsPerUnitY)));
-        p->recordingArea = QRect(topLeft, bottomRight);
+        // The frame's right and bottom are exclusive.
+        p->recordingArea = QRect(topLeft, bottomRight - QPoint(1, 1));
     }
     return TRUE;
 }

@@ -3,7 +3,8 @@
 // file's, object indices against the handle table, and counts against the
 // bytes that hold them; a bad record is skipped or ends the playback.
 #include "platform/gdi/CMetaFileDC.h"
-#include "platform/gdi/EmfRecorder.h"
+#include "platform/gdi/EmfFormat.h"
+#include "platform/gdi/GdiInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,32 @@ struct MetaMapping
 
 constexpr std::int64_t kCoordinateLimit = 1 << 26;
 
+constexpr std::int32_t clampCoordinate(std::int64_t v)
+{
+    return std::int32_t(std::clamp<std::int64_t>(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
+// One record of the file: its type, where it starts and how long it is. Reads
+// go through the file's checked access, at offsets from the record's start.
+struct Record
+{
+    const Bytes& in;
+    std::uint32_t type;
+    std::size_t at;
+    std::size_t size;
+
+    std::uint32_t u32(std::size_t offset) const { return in.u32(at + offset); }
+    std::int32_t i32(std::size_t offset) const { return in.i32(at + offset); }
+    std::uint16_t u16(std::size_t offset) const { return in.u16(at + offset); }
+    std::uint8_t u8(std::size_t offset) const { return in.u8(at + offset); }
+    // A coordinate, limited so that sums cannot overflow.
+    std::int32_t coord(std::size_t offset) const { return clampCoordinate(i32(offset)); }
+    RECT rect(std::size_t offset) const
+    {
+        return RECT{i32(offset), i32(offset + 4), i32(offset + 8), i32(offset + 12)};
+    }
+};
+
 class Player
 {
 public:
@@ -56,27 +83,59 @@ public:
     bool play(const RECT& dest);
 
 private:
+    struct Handler
+    {
+        std::uint32_t type;
+        std::size_t minimumSize;
+        void (Player::*play)(const Record&);
+    };
+    static const Handler* handlerFor(std::uint32_t type);
+
     bool header(const RECT& dest);
-    void record(std::uint32_t type, std::size_t o, std::size_t size);
+    void startFromDefaults();
+    void record(const Record& r);
+    void setMapMode(const Record& r);
+    void setOrigin(const Record& r);
+    void setExtent(const Record& r);
+    void setState(const Record& r);
+    void saveDC(const Record& r);
+    void restoreDC(const Record& r);
+    void createPen(const Record& r);
+    void extCreatePen(const Record& r);
+    void createBrushIndirect(const Record& r);
+    void createPatternBrush(const Record& r);
+    void createFont(const Record& r);
+    void selectObject(const Record& r);
+    void deleteObject(const Record& r);
+    void moveOrLine(const Record& r);
+    void poly(const Record& r);
+    void rectangleOrEllipse(const Record& r);
+    void roundRect(const Record& r);
+    void arc(const Record& r);
+    void setPixel(const Record& r);
+    void extTextOut(const Record& r);
+    void bitBlt(const Record& r);
+    void stretchDIBits(const Record& r);
+    void fillRgn(const Record& r);
+    void selectClipRegion(const Record& r);
+    void clipRect(const Record& r);
+
     void applyMapping();
     void fixedExtents();
     QPoint toTargetDevice(std::int64_t x, std::int64_t y) const;
-    bool points(std::size_t o, std::size_t size, std::size_t first, bool small, std::vector<POINT>& out);
+    bool points(const Record& r, bool small, std::vector<POINT>& out);
     bool rectOk(const RECT& r) const;
-    // A coordinate read from the file, limited so that sums cannot overflow.
-    std::int32_t coord(std::size_t o) const
-    {
-        return std::int32_t(std::clamp<std::int64_t>(in_.i32(o), -kCoordinateLimit, kCoordinateLimit));
-    }
     RECT rectAt(std::size_t o) const
     {
         return RECT{in_.i32(o), in_.i32(o + 4), in_.i32(o + 8), in_.i32(o + 12)};
     }
     CGdiObject* object(std::uint32_t index) const;
     void store(std::uint32_t index, std::unique_ptr<CGdiObject> object);
+    // Region data at offset o of the file, size bytes long.
     bool region(std::size_t o, std::size_t size, CRgn& out) const;
-    bool bitmap(std::size_t record, std::size_t recordSize, std::uint32_t offBmi, std::uint32_t cbBmi,
-                std::uint32_t offBits, std::uint32_t cbBits, CBitmap& out, bool& bottomUp) const;
+    // A bitmap whose info and bits lie at the given offsets of the record.
+    bool bitmap(const Record& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits,
+                std::uint32_t cbBits, CBitmap& out, bool& bottomUp) const;
     void selectClip(CRgn* region, int mode);
 
     CDC& dc_;
@@ -97,18 +156,19 @@ private:
 
 bool Player::header(const RECT& dest)
 {
-    if (!in_.has(0, 88) || in_.u32(0) != emr::HEADER || in_.u32(40) != emr::SIGNATURE)
+    namespace f = emr::Header;
+    if (!in_.has(0, f::minimumSize) || in_.u32(0) != emr::HEADER || in_.u32(f::signature) != emr::SIGNATURE)
         return false;
     const std::uint32_t headerSize = in_.u32(4);
-    if (headerSize < 88 || !in_.has(0, headerSize))
+    if (headerSize < f::minimumSize || !in_.has(0, headerSize))
         return false;
-    const RECT bounds = rectAt(8);
-    const RECT frame = rectAt(24);
-    const std::int64_t devX = in_.i32(72), devY = in_.i32(76);
-    const std::int64_t mmX = in_.i32(80), mmY = in_.i32(84);
+    const RECT bounds = rectAt(f::bounds);
+    const RECT frame = rectAt(f::frame);
+    const std::int64_t devX = in_.i32(f::devicePixels), devY = in_.i32(f::devicePixels + 4);
+    const std::int64_t mmX = in_.i32(f::deviceMillimetres), mmY = in_.i32(f::deviceMillimetres + 4);
     std::int64_t micronsX = mmX * 1000, micronsY = mmY * 1000;
-    if (headerSize >= 108 && in_.i32(100) > 0 && in_.i32(104) > 0)
-        micronsX = in_.i32(100), micronsY = in_.i32(104);
+    if (headerSize >= f::size && in_.i32(f::deviceMicrometres) > 0 && in_.i32(f::deviceMicrometres + 4) > 0)
+        micronsX = in_.i32(f::deviceMicrometres), micronsY = in_.i32(f::deviceMicrometres + 4);
     double pixelsPerFrameUnitX = 96.0 / 2540.0, pixelsPerFrameUnitY = 96.0 / 2540.0;
     if (devX > 0 && devY > 0 && micronsX > 0 && micronsY > 0) {
         pixelsPerFrameUnitX = double(devX) * 10.0 / double(micronsX);
@@ -116,11 +176,13 @@ bool Player::header(const RECT& dest)
         referenceDpiX_ = std::clamp(int(std::lround(devX * 25400.0 / double(micronsX))), 1, 100000);
         referenceDpiY_ = std::clamp(int(std::lround(devY * 25400.0 / double(micronsY))), 1, 100000);
     }
-    if (frame.right >= frame.left && frame.bottom >= frame.top) {
+    // The frame's right and bottom are exclusive, as other readers take them;
+    // the bounds are inclusive device pixels.
+    if (frame.right > frame.left && frame.bottom > frame.top) {
         frameLeft_ = std::round(frame.left * pixelsPerFrameUnitX);
         frameTop_ = std::round(frame.top * pixelsPerFrameUnitY);
-        frameWidth_ = std::round(frame.right * pixelsPerFrameUnitX) + 1 - frameLeft_;
-        frameHeight_ = std::round(frame.bottom * pixelsPerFrameUnitY) + 1 - frameTop_;
+        frameWidth_ = std::round(frame.right * pixelsPerFrameUnitX) - frameLeft_;
+        frameHeight_ = std::round(frame.bottom * pixelsPerFrameUnitY) - frameTop_;
     } else if (bounds.right >= bounds.left && bounds.bottom >= bounds.top) {
         frameLeft_ = bounds.left;
         frameTop_ = bounds.top;
@@ -135,7 +197,7 @@ bool Player::header(const RECT& dest)
     destTop_ = corners[0].y;
     destWidth_ = double(corners[1].x) - corners[0].x;
     destHeight_ = double(corners[1].y) - corners[0].y;
-    const std::uint32_t handleCount = in_.u16(56);
+    const std::uint32_t handleCount = in_.u16(f::handles);
     handles_.resize(std::max<std::uint32_t>(handleCount, 1));
     return true;
 }
@@ -211,21 +273,20 @@ bool Player::rectOk(const RECT& r) const
     return inRange(r.left) && inRange(r.top) && inRange(r.right) && inRange(r.bottom);
 }
 
-bool Player::points(std::size_t o, std::size_t size, std::size_t first, bool small, std::vector<POINT>& out)
+bool Player::points(const Record& r, bool small, std::vector<POINT>& out)
 {
-    const std::uint32_t count = in_.u32(o + first);
+    const std::uint32_t count = r.u32(emr::Poly::count);
     const std::size_t pointSize = small ? 4 : 8;
-    const std::size_t start = first + 4;
-    if (size < start || count > (size - start) / pointSize)
+    const std::size_t start = emr::Poly::points;
+    if (r.size < start || count > (r.size - start) / pointSize)
         return false;
     out.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::size_t p = o + start + i * pointSize;
+        const std::size_t p = start + i * pointSize;
         if (small)
-            out[i] = POINT{std::int16_t(in_.u16(p)), std::int16_t(in_.u16(p + 2))};
+            out[i] = POINT{std::int16_t(r.u16(p)), std::int16_t(r.u16(p + 2))};
         else
-            out[i] = POINT{std::clamp<LONG>(in_.i32(p), -kCoordinateLimit, kCoordinateLimit),
-                           std::clamp<LONG>(in_.i32(p + 4), -kCoordinateLimit, kCoordinateLimit)};
+            out[i] = POINT{r.coord(p), r.coord(p + 4)};
     }
     return true;
 }
@@ -247,14 +308,15 @@ void Player::store(std::uint32_t index, std::unique_ptr<CGdiObject> created)
 // Region data in reference pixels, turned into target pixels.
 bool Player::region(std::size_t o, std::size_t size, CRgn& out) const
 {
-    if (size < 32)
+    namespace f = emr::RegionData;
+    if (size < f::size)
         return false;
-    const std::uint32_t count = in_.u32(o + 8);
-    if (in_.u32(o + 4) != 1 || count > (size - 32) / 16)
+    const std::uint32_t count = in_.u32(o + f::count);
+    if (in_.u32(o + f::type) != f::rectangles || count > (size - f::size) / 16)
         return false;
     out.CreateRectRgn(0, 0, 0, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const RECT r = rectAt(o + 32 + 16 * i);
+        const RECT r = rectAt(o + f::rects + 16 * std::size_t(i));
         const QPoint a = toTargetDevice(r.left, r.top), b = toTargetDevice(r.right, r.bottom);
         CRgn part;
         part.CreateRectRgn(a.x(), a.y(), b.x(), b.y());
@@ -273,9 +335,10 @@ void Player::selectClip(CRgn* region, int mode)
         dc_.SelectClipRgn(&baseClip_, RGN_AND);
 }
 
-bool Player::bitmap(std::size_t record, std::size_t recordSize, std::uint32_t offBmi, std::uint32_t cbBmi,
-                    std::uint32_t offBits, std::uint32_t cbBits, CBitmap& out, bool& bottomUp) const
+bool Player::bitmap(const Record& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::uint32_t offBits,
+                    std::uint32_t cbBits, CBitmap& out, bool& bottomUp) const
 {
+    const std::size_t record = r.at, recordSize = r.size;
     if (cbBmi < 12 || offBmi > recordSize || cbBmi > recordSize - offBmi || offBits > recordSize ||
         cbBits > recordSize - offBits)
         return false;
@@ -299,335 +362,416 @@ bool Player::bitmap(std::size_t record, std::size_t recordSize, std::uint32_t of
     return out.LoadFromMemory(file.data(), file.size());
 }
 
-void Player::record(std::uint32_t type, std::size_t o, std::size_t size)
+// ---- one handler per record type ---------------------------------------------
+// Each handler gets a record at least as long as the fixed size its table entry
+// names; fields past that are checked where they are read.
+
+void Player::setMapMode(const Record& r)
 {
-    auto need = [size](std::size_t bytes) { return size >= bytes; };
-    switch (type) {
-    case emr::SETMAPMODE:
-        if (need(12) && in_.i32(o + 8) >= MM_TEXT && in_.i32(o + 8) <= MM_ANISOTROPIC) {
-            map_.mode = in_.i32(o + 8);
-            fixedExtents();
-            applyMapping();
-        }
-        break;
-    case emr::SETWINDOWORGEX:
-        if (need(16)) {
-            map_.windowOrgX = in_.i32(o + 8), map_.windowOrgY = in_.i32(o + 12);
-            applyMapping();
-        }
-        break;
-    case emr::SETVIEWPORTORGEX:
-        if (need(16)) {
-            map_.viewportOrgX = in_.i32(o + 8), map_.viewportOrgY = in_.i32(o + 12);
-            applyMapping();
-        }
-        break;
-    case emr::SETWINDOWEXTEX:
-    case emr::SETVIEWPORTEXTEX:
-        if (need(16) && in_.i32(o + 8) != 0 && in_.i32(o + 12) != 0 &&
-            (map_.mode == MM_ISOTROPIC || map_.mode == MM_ANISOTROPIC)) {
-            std::int64_t cx = in_.i32(o + 8), cy = in_.i32(o + 12);
-            if (type == emr::SETWINDOWEXTEX)
-                map_.windowExtX = cx, map_.windowExtY = cy;
-            else
-                map_.viewportExtX = cx, map_.viewportExtY = cy;
-            if (map_.mode == MM_ISOTROPIC) {
-                double sx = std::fabs(double(map_.viewportExtX) / double(map_.windowExtX));
-                double sy = std::fabs(double(map_.viewportExtY) / double(map_.windowExtY));
-                if (sx > sy)
-                    map_.viewportExtX = (map_.viewportExtX < 0 ? -1 : 1) * std::llround(sy * std::fabs(double(map_.windowExtX)));
-                else if (sy > sx)
-                    map_.viewportExtY = (map_.viewportExtY < 0 ? -1 : 1) * std::llround(sx * std::fabs(double(map_.windowExtY)));
-                if (map_.viewportExtX == 0)
-                    map_.viewportExtX = 1;
-                if (map_.viewportExtY == 0)
-                    map_.viewportExtY = 1;
-            }
-            applyMapping();
-        }
-        break;
-    case emr::SETBKMODE:
-        if (need(12)) dc_.SetBkMode(in_.i32(o + 8));
-        break;
-    case emr::SETBKCOLOR:
-        if (need(12)) dc_.SetBkColor(in_.u32(o + 8));
-        break;
-    case emr::SETTEXTCOLOR:
-        if (need(12)) dc_.SetTextColor(in_.u32(o + 8));
-        break;
-    case emr::SETTEXTALIGN:
-        if (need(12)) dc_.SetTextAlign(in_.u32(o + 8));
-        break;
-    case emr::SETROP2:
-        if (need(12)) dc_.SetROP2(in_.i32(o + 8));
-        break;
-    case emr::SETPOLYFILLMODE:
-        if (need(12)) dc_.SetPolyFillMode(in_.i32(o + 8));
-        break;
-    case emr::SETSTRETCHBLTMODE:
-        if (need(12)) dc_.SetStretchBltMode(in_.i32(o + 8));
-        break;
-    case emr::SAVEDC:
-        if (metaDepth_ < 1000) {
-            dc_.SaveDC();
-            savedMaps_.push_back(map_);
-            ++metaDepth_;
-        }
-        break;
-    case emr::RESTOREDC:
-        if (need(12)) {
-            const std::int32_t relative = in_.i32(o + 8);
-            if (relative < 0 && -std::int64_t(relative) <= metaDepth_) {
-                dc_.RestoreDC(relative);
-                metaDepth_ += relative;
-                map_ = savedMaps_[std::size_t(metaDepth_)];
-                savedMaps_.resize(std::size_t(metaDepth_));
-            }
-        }
-        break;
-    case emr::CREATEPEN:
-        if (need(28)) {
-            auto pen = std::make_unique<CPen>();
-            pen->CreatePen(int(in_.u32(o + 12) & PS_STYLE_MASK), std::clamp(in_.i32(o + 16), 0, 10000), in_.u32(o + 24));
-            store(in_.u32(o + 8), std::move(pen));
-        }
-        break;
-    case emr::EXTCREATEPEN:
-        if (need(52)) {
-            LOGBRUSH brush{in_.u32(o + 36) == BS_NULL ? BS_NULL : BS_SOLID, in_.u32(o + 40), 0};
-            auto pen = std::make_unique<CPen>();
-            const std::uint32_t style = in_.u32(o + 28);
-            const int width = int(std::min<std::uint32_t>(in_.u32(o + 32), 10000));
-            if (style & PS_GEOMETRIC)
-                pen->CreatePen(int(style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_TYPE_MASK)), width, &brush);
-            else
-                pen->CreatePen(int(style & PS_STYLE_MASK), 1, brush.lbColor);
-            store(in_.u32(o + 8), std::move(pen));
-        }
-        break;
-    case emr::CREATEBRUSHINDIRECT:
-        if (need(24)) {
-            LOGBRUSH logBrush{in_.u32(o + 12), in_.u32(o + 16), in_.u32(o + 20)};
-            auto brush = std::make_unique<CBrush>();
-            if (!brush->CreateBrushIndirect(&logBrush))
-                brush->CreateSolidBrush(logBrush.lbColor);
-            store(in_.u32(o + 8), std::move(brush));
-        }
-        break;
-    case emr::CREATEMONOBRUSH:
-    case emr::CREATEDIBPATTERNBRUSHPT:
-        if (need(32)) {
-            CBitmap pattern;
-            bool bottomUp = true;
-            auto brush = std::make_unique<CBrush>();
-            if (bitmap(o, size, in_.u32(o + 16), in_.u32(o + 20), in_.u32(o + 24), in_.u32(o + 28), pattern, bottomUp))
-                brush->CreatePatternBrush(&pattern);
-            else
-                brush->CreateSolidBrush(0);
-            store(in_.u32(o + 8), std::move(brush));
-        }
-        break;
-    case emr::EXTCREATEFONTINDIRECTW:
-        if (need(12 + 92)) {
-            LOGFONT lf{};
-            lf.lfHeight = std::clamp(in_.i32(o + 12), -100000, 100000);
-            lf.lfWidth = std::clamp(in_.i32(o + 16), -100000, 100000);
-            lf.lfEscapement = in_.i32(o + 20) % 3600;
-            lf.lfOrientation = in_.i32(o + 24) % 3600;
-            lf.lfWeight = in_.i32(o + 28);
-            lf.lfItalic = in_.u8(o + 32);
-            lf.lfUnderline = in_.u8(o + 33);
-            lf.lfStrikeOut = in_.u8(o + 34);
-            lf.lfCharSet = in_.u8(o + 35);
-            lf.lfOutPrecision = in_.u8(o + 36);
-            lf.lfClipPrecision = in_.u8(o + 37);
-            lf.lfQuality = in_.u8(o + 38);
-            lf.lfPitchAndFamily = in_.u8(o + 39);
-            for (int i = 0; i < LF_FACESIZE - 1; ++i) {
-                std::uint16_t ch = in_.u16(o + 40 + 2 * std::size_t(i));
-                if (!ch)
-                    break;
-                lf.lfFaceName[i] = ch < 0x80 ? char(ch) : '?';
-            }
-            auto font = std::make_unique<CFont>();
-            font->CreateFontIndirect(&lf);
-            store(in_.u32(o + 8), std::move(font));
-        }
-        break;
-    case emr::SELECTOBJECT:
-        if (need(12)) {
-            const std::uint32_t index = in_.u32(o + 8);
-            if (index & emr::STOCK) {
-                dc_.SelectStockObject(int(index & 0x7FFFFFFF));
-            } else if (CGdiObject* selected = object(index)) {
-                if (auto* pen = dynamic_cast<CPen*>(selected))
-                    dc_.SelectObject(pen);
-                else if (auto* brush = dynamic_cast<CBrush*>(selected))
-                    dc_.SelectObject(brush);
-                else if (auto* font = dynamic_cast<CFont*>(selected))
-                    dc_.SelectObject(font);
-            }
-        }
-        break;
-    case emr::DELETEOBJECT:
-        if (need(12))
-            store(in_.u32(o + 8), nullptr);
-        break;
-    case emr::MOVETOEX:
-        if (need(16)) dc_.MoveTo(std::clamp<LONG>(in_.i32(o + 8), -kCoordinateLimit, kCoordinateLimit),
-                                 std::clamp<LONG>(in_.i32(o + 12), -kCoordinateLimit, kCoordinateLimit));
-        break;
-    case emr::LINETO:
-        if (need(16)) dc_.LineTo(std::clamp<LONG>(in_.i32(o + 8), -kCoordinateLimit, kCoordinateLimit),
-                                 std::clamp<LONG>(in_.i32(o + 12), -kCoordinateLimit, kCoordinateLimit));
-        break;
-    case emr::POLYLINE16:
-    case emr::POLYGON16:
-    case emr::POLYLINE:
-    case emr::POLYGON: {
-        std::vector<POINT> list;
-        const bool small = type == emr::POLYLINE16 || type == emr::POLYGON16;
-        if (need(28) && points(o, size, 24, small, list)) {
-            if (type == emr::POLYLINE16 || type == emr::POLYLINE)
-                dc_.Polyline(list.data(), int(list.size()));
-            else
-                dc_.Polygon(list.data(), int(list.size()));
-        }
-        break;
+    const std::int32_t mode = r.i32(emr::OneValue::value);
+    if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return;
+    map_.mode = mode;
+    fixedExtents();
+    applyMapping();
+}
+
+void Player::setOrigin(const Record& r)
+{
+    const std::int64_t x = r.i32(emr::OnePoint::x), y = r.i32(emr::OnePoint::y);
+    if (r.type == emr::SETWINDOWORGEX)
+        map_.windowOrgX = x, map_.windowOrgY = y;
+    else
+        map_.viewportOrgX = x, map_.viewportOrgY = y;
+    applyMapping();
+}
+
+void Player::setExtent(const Record& r)
+{
+    const std::int64_t cx = r.i32(emr::OnePoint::x), cy = r.i32(emr::OnePoint::y);
+    if (cx == 0 || cy == 0 || (map_.mode != MM_ISOTROPIC && map_.mode != MM_ANISOTROPIC))
+        return;
+    if (r.type == emr::SETWINDOWEXTEX)
+        map_.windowExtX = cx, map_.windowExtY = cy;
+    else
+        map_.viewportExtX = cx, map_.viewportExtY = cy;
+    if (map_.mode == MM_ISOTROPIC) {
+        double sx = std::fabs(double(map_.viewportExtX) / double(map_.windowExtX));
+        double sy = std::fabs(double(map_.viewportExtY) / double(map_.windowExtY));
+        if (sx > sy)
+            map_.viewportExtX = (map_.viewportExtX < 0 ? -1 : 1) * std::llround(sy * std::fabs(double(map_.windowExtX)));
+        else if (sy > sx)
+            map_.viewportExtY = (map_.viewportExtY < 0 ? -1 : 1) * std::llround(sx * std::fabs(double(map_.windowExtY)));
+        if (map_.viewportExtX == 0)
+            map_.viewportExtX = 1;
+        if (map_.viewportExtY == 0)
+            map_.viewportExtY = 1;
     }
-    case emr::RECTANGLE:
-    case emr::ELLIPSE:
-        if (need(24)) {
-            const RECT r = rectAt(o + 8);
-            if (rectOk(r))
-                type == emr::RECTANGLE ? dc_.Rectangle(&r) : dc_.Ellipse(&r);
-        }
-        break;
-    case emr::ROUNDRECT:
-        if (need(32)) {
-            const RECT r = rectAt(o + 8);
-            if (rectOk(r))
-                dc_.RoundRect(r.left, r.top, r.right, r.bottom, std::clamp(in_.i32(o + 24), 0, 1 << 20),
-                              std::clamp(in_.i32(o + 28), 0, 1 << 20));
-        }
-        break;
-    case emr::ARC:
-    case emr::PIE:
-    case emr::CHORD:
-        if (need(40)) {
-            const RECT r = rectAt(o + 8);
-            const RECT ends = rectAt(o + 24);
-            if (rectOk(r) && rectOk(ends)) {
-                POINT start{ends.left, ends.top}, end{ends.right, ends.bottom};
-                if (type == emr::ARC)
-                    dc_.Arc(&r, start, end);
-                else if (type == emr::PIE)
-                    dc_.Pie(&r, start, end);
-                else
-                    dc_.Chord(&r, start, end);
-            }
-        }
-        break;
-    case emr::SETPIXELV:
-        if (need(20)) dc_.SetPixelV(coord(o + 8), coord(o + 12), in_.u32(o + 16));
-        break;
-    case emr::EXTTEXTOUTW:
-        if (need(76)) {
-            const std::int32_t x = coord(o + 36), y = coord(o + 40);
-            const std::uint32_t chars = in_.u32(o + 44), offString = in_.u32(o + 48);
-            const std::uint32_t options = in_.u32(o + 52);
-            const RECT r = rectAt(o + 56);
-            const std::uint32_t offDx = in_.u32(o + 72);
-            if (chars > 0x10000 || offString > size || std::size_t(chars) * 2 > size - offString ||
-                !rectOk(r) || !rectOk(RECT{x, y, x, y}))
-                break;
-            QString text;
-            text.reserve(chars);
-            for (std::uint32_t i = 0; i < chars; ++i)
-                text += QChar(in_.u16(o + offString + 2 * std::size_t(i)));
-            std::vector<int> dx;
-            if (offDx && offDx <= size && std::size_t(chars) * 4 <= size - offDx)
-                for (std::uint32_t i = 0; i < chars; ++i)
-                    dx.push_back(std::clamp(in_.i32(o + offDx + 4 * std::size_t(i)), -100000, 100000));
-            const std::string bytes = textToBytes(text);
-            const QString back = textFromBytes(bytes.c_str(), int(bytes.size()));
-            const bool useDx = !dx.empty() && std::size_t(back.size()) == dx.size();
-            const bool hasRect = r.right > r.left && r.bottom > r.top;
-            dc_.ExtTextOut(x, y, hasRect ? (options & (ETO_OPAQUE | ETO_CLIPPED)) : 0, hasRect ? &r : nullptr,
-                           bytes.c_str(), UINT(bytes.size()), useDx ? dx.data() : nullptr);
-        }
-        break;
-    case emr::BITBLT:
-    case emr::STRETCHBLT:
-        if (need(100)) {
-            const std::int32_t x = coord(o + 24), y = coord(o + 28), cx = coord(o + 32), cy = coord(o + 36);
-            const DWORD rop = in_.u32(o + 40);
-            const std::uint32_t cbBmi = in_.u32(o + 88);
-            if (cbBmi == 0) {
-                dc_.PatBlt(x, y, cx, cy, rop);
-                break;
-            }
-            CBitmap source;
-            bool bottomUp = true;
-            if (!bitmap(o, size, in_.u32(o + 84), cbBmi, in_.u32(o + 92), in_.u32(o + 96), source, bottomUp))
-                break;
-            int xSrc = coord(o + 44), ySrc = coord(o + 48);
-            int cxSrc = cx, cySrc = cy;
-            if (type == emr::STRETCHBLT && need(108))
-                cxSrc = coord(o + 100), cySrc = coord(o + 104);
-            dc_.StretchBitmap(x, y, cx, cy, &source, xSrc, ySrc, cxSrc, cySrc, rop);
-        }
-        break;
-    case emr::STRETCHDIBITS:
-        if (need(80)) {
-            const std::int32_t x = coord(o + 24), y = coord(o + 28);
-            const std::int32_t xSrc = coord(o + 32), ySrc = coord(o + 36);
-            const std::int32_t cxSrc = coord(o + 40), cySrc = coord(o + 44);
-            const DWORD rop = in_.u32(o + 68);
-            const std::int32_t cx = coord(o + 72), cy = coord(o + 76);
-            CBitmap source;
-            bool bottomUp = true;
-            if (!bitmap(o, size, in_.u32(o + 48), in_.u32(o + 52), in_.u32(o + 56), in_.u32(o + 60), source, bottomUp))
-                break;
-            const int top = bottomUp ? source.GetHeight() - ySrc - cySrc : ySrc;
-            dc_.StretchBitmap(x, y, cx, cy, &source, xSrc, top, cxSrc, cySrc, rop);
-        }
-        break;
-    case emr::FILLRGN:
-        if (need(32)) {
-            CRgn area;
-            const std::uint32_t cbData = in_.u32(o + 24);
-            auto* brush = dynamic_cast<CBrush*>(object(in_.u32(o + 28)));
-            if (brush && cbData <= size - 32 && region(o + 32, cbData, area)) {
-                dc_.FillRgn(&area, brush);
-            }
-        }
-        break;
-    case emr::EXTSELECTCLIPRGN:
-        if (need(16)) {
-            const std::uint32_t cbData = in_.u32(o + 8);
-            const int mode = in_.i32(o + 12);
-            if (cbData == 0) {
-                if (mode == RGN_COPY)
-                    selectClip(nullptr, RGN_COPY);
-            } else if (cbData <= size - 16 && mode >= RGN_AND && mode <= RGN_COPY) {
-                CRgn area;
-                if (region(o + 16, cbData, area))
-                    selectClip(&area, mode);
-            }
-        }
-        break;
-    case emr::INTERSECTCLIPRECT:
-    case emr::EXCLUDECLIPRECT:
-        if (need(24)) {
-            const RECT r = rectAt(o + 8);
-            if (rectOk(r))
-                type == emr::INTERSECTCLIPRECT ? dc_.IntersectClipRect(&r) : dc_.ExcludeClipRect(&r);
-        }
-        break;
-    default:
-        break;  // records without effect here (comments, palettes, paths) are skipped
+    applyMapping();
+}
+
+void Player::setState(const Record& r)
+{
+    const std::uint32_t value = r.u32(emr::OneValue::value);
+    switch (r.type) {
+    case emr::SETBKMODE: dc_.SetBkMode(int(value)); break;
+    case emr::SETBKCOLOR: dc_.SetBkColor(value); break;
+    case emr::SETTEXTCOLOR: dc_.SetTextColor(value); break;
+    case emr::SETTEXTALIGN: dc_.SetTextAlign(value); break;
+    case emr::SETROP2: dc_.SetROP2(int(value)); break;
+    case emr::SETPOLYFILLMODE: dc_.SetPolyFillMode(int(value)); break;
+    case emr::SETSTRETCHBLTMODE: dc_.SetStretchBltMode(int(value)); break;
+    default: break;
     }
+}
+
+void Player::saveDC(const Record&)
+{
+    if (metaDepth_ >= 1000)
+        return;
+    dc_.SaveDC();
+    savedMaps_.push_back(map_);
+    ++metaDepth_;
+}
+
+void Player::restoreDC(const Record& r)
+{
+    const std::int32_t relative = r.i32(emr::OneValue::value);
+    if (relative >= 0 || -std::int64_t(relative) > metaDepth_)
+        return;
+    dc_.RestoreDC(relative);
+    metaDepth_ += relative;
+    map_ = savedMaps_[std::size_t(metaDepth_)];
+    savedMaps_.resize(std::size_t(metaDepth_));
+}
+
+void Player::createPen(const Record& r)
+{
+    namespace f = emr::CreatePen;
+    auto pen = std::make_unique<CPen>();
+    pen->CreatePen(int(r.u32(f::style) & PS_STYLE_MASK), std::clamp(r.i32(f::width), 0, 10000), r.u32(f::color));
+    store(r.u32(f::index), std::move(pen));
+}
+
+void Player::extCreatePen(const Record& r)
+{
+    namespace f = emr::ExtCreatePen;
+    LOGBRUSH brush{r.u32(f::brushStyle) == BS_NULL ? BS_NULL : BS_SOLID, r.u32(f::color), 0};
+    auto pen = std::make_unique<CPen>();
+    const std::uint32_t style = r.u32(f::style);
+    const int width = int(std::min<std::uint32_t>(r.u32(f::width), 10000));
+    if (style & PS_GEOMETRIC)
+        pen->CreatePen(int(style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_TYPE_MASK)), width, &brush);
+    else
+        pen->CreatePen(int(style & PS_STYLE_MASK), 1, brush.lbColor);
+    store(r.u32(f::index), std::move(pen));
+}
+
+void Player::createBrushIndirect(const Record& r)
+{
+    namespace f = emr::CreateBrushIndirect;
+    LOGBRUSH logBrush{r.u32(f::style), r.u32(f::color), r.u32(f::hatch)};
+    auto brush = std::make_unique<CBrush>();
+    if (!brush->CreateBrushIndirect(&logBrush))
+        brush->CreateSolidBrush(logBrush.lbColor);
+    store(r.u32(f::index), std::move(brush));
+}
+
+void Player::createPatternBrush(const Record& r)
+{
+    namespace f = emr::PatternBrush;
+    CBitmap pattern;
+    bool bottomUp = true;
+    auto brush = std::make_unique<CBrush>();
+    if (bitmap(r, r.u32(f::bitmapInfoOffset), r.u32(f::bitmapInfoSize), r.u32(f::bitsOffset), r.u32(f::bitsSize),
+               pattern, bottomUp))
+        brush->CreatePatternBrush(&pattern);
+    else
+        brush->CreateSolidBrush(0);
+    store(r.u32(f::index), std::move(brush));
+}
+
+void Player::createFont(const Record& r)
+{
+    namespace f = emr::ExtCreateFontIndirectW;
+    LOGFONT lf{};
+    lf.lfHeight = std::clamp(r.i32(f::height), -100000, 100000);
+    lf.lfWidth = std::clamp(r.i32(f::width), -100000, 100000);
+    lf.lfEscapement = r.i32(f::escapement) % 3600;
+    lf.lfOrientation = r.i32(f::orientation) % 3600;
+    lf.lfWeight = r.i32(f::weight);
+    lf.lfItalic = r.u8(f::italic);
+    lf.lfUnderline = r.u8(f::underline);
+    lf.lfStrikeOut = r.u8(f::strikeOut);
+    lf.lfCharSet = r.u8(f::charSet);
+    lf.lfOutPrecision = r.u8(f::outPrecision);
+    lf.lfClipPrecision = r.u8(f::clipPrecision);
+    lf.lfQuality = r.u8(f::quality);
+    lf.lfPitchAndFamily = r.u8(f::pitchAndFamily);
+    for (int i = 0; i < LF_FACESIZE - 1; ++i) {
+        std::uint16_t ch = r.u16(f::faceName + 2 * std::size_t(i));
+        if (!ch)
+            break;
+        lf.lfFaceName[i] = ch < 0x80 ? char(ch) : '?';
+    }
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    store(r.u32(f::index), std::move(font));
+}
+
+void Player::selectObject(const Record& r)
+{
+    const std::uint32_t index = r.u32(emr::OneValue::value);
+    if (index & emr::STOCK) {
+        dc_.SelectStockObject(int(index & 0x7FFFFFFF));
+    } else if (CGdiObject* selected = object(index)) {
+        if (auto* pen = dynamic_cast<CPen*>(selected))
+            dc_.SelectObject(pen);
+        else if (auto* brush = dynamic_cast<CBrush*>(selected))
+            dc_.SelectObject(brush);
+        else if (auto* font = dynamic_cast<CFont*>(selected))
+            dc_.SelectObject(font);
+    }
+}
+
+void Player::deleteObject(const Record& r) { store(r.u32(emr::OneValue::value), nullptr); }
+
+void Player::moveOrLine(const Record& r)
+{
+    const int x = r.coord(emr::OnePoint::x), y = r.coord(emr::OnePoint::y);
+    if (r.type == emr::MOVETOEX)
+        dc_.MoveTo(x, y);
+    else
+        dc_.LineTo(x, y);
+}
+
+void Player::poly(const Record& r)
+{
+    std::vector<POINT> list;
+    const bool small = r.type == emr::POLYLINE16 || r.type == emr::POLYGON16;
+    if (!points(r, small, list))
+        return;
+    if (r.type == emr::POLYLINE16 || r.type == emr::POLYLINE)
+        dc_.Polyline(list.data(), int(list.size()));
+    else
+        dc_.Polygon(list.data(), int(list.size()));
+}
+
+void Player::rectangleOrEllipse(const Record& r)
+{
+    const RECT box = r.rect(emr::OneRect::rect);
+    if (!rectOk(box))
+        return;
+    if (r.type == emr::RECTANGLE)
+        dc_.Rectangle(&box);
+    else
+        dc_.Ellipse(&box);
+}
+
+void Player::roundRect(const Record& r)
+{
+    namespace f = emr::RoundRect;
+    const RECT box = r.rect(f::rect);
+    if (rectOk(box))
+        dc_.RoundRect(box.left, box.top, box.right, box.bottom, std::clamp(r.i32(f::cornerWidth), 0, 1 << 20),
+                      std::clamp(r.i32(f::cornerHeight), 0, 1 << 20));
+}
+
+void Player::arc(const Record& r)
+{
+    namespace f = emr::ArcLike;
+    const RECT box = r.rect(f::rect);
+    const RECT ends = r.rect(f::start);  // start and end points in one
+    if (!rectOk(box) || !rectOk(ends))
+        return;
+    POINT start{ends.left, ends.top}, end{ends.right, ends.bottom};
+    if (r.type == emr::ARC)
+        dc_.Arc(&box, start, end);
+    else if (r.type == emr::PIE)
+        dc_.Pie(&box, start, end);
+    else
+        dc_.Chord(&box, start, end);
+}
+
+void Player::setPixel(const Record& r)
+{
+    namespace f = emr::SetPixelV;
+    dc_.SetPixelV(r.coord(f::x), r.coord(f::y), r.u32(f::color));
+}
+
+void Player::extTextOut(const Record& r)
+{
+    namespace f = emr::ExtTextOutW;
+    const std::int32_t x = r.coord(f::x), y = r.coord(f::y);
+    const std::uint32_t chars = r.u32(f::chars), offString = r.u32(f::stringOffset);
+    const std::uint32_t options = r.u32(f::options);
+    const RECT box = r.rect(f::rect);
+    const std::uint32_t offDx = r.u32(f::dxOffset);
+    if (chars > 0x10000 || offString > r.size || std::size_t(chars) * 2 > r.size - offString || !rectOk(box) ||
+        !rectOk(RECT{x, y, x, y}))
+        return;
+    QString text;
+    text.reserve(chars);
+    for (std::uint32_t i = 0; i < chars; ++i)
+        text += QChar(r.u16(offString + 2 * std::size_t(i)));
+    std::vector<int> dx;
+    if (offDx && offDx <= r.size && std::size_t(chars) * 4 <= r.size - offDx)
+        for (std::uint32_t i = 0; i < chars; ++i)
+            dx.push_back(std::clamp(r.i32(offDx + 4 * std::size_t(i)), -100000, 100000));
+    const std::string bytes = textToBytes(text);
+    const QString back = textFromBytes(bytes.c_str(), int(bytes.size()));
+    const bool useDx = !dx.empty() && std::size_t(back.size()) == dx.size();
+    const bool hasRect = box.right > box.left && box.bottom > box.top;
+    dc_.ExtTextOut(x, y, hasRect ? (options & (ETO_OPAQUE | ETO_CLIPPED)) : 0, hasRect ? &box : nullptr,
+                   bytes.c_str(), UINT(bytes.size()), useDx ? dx.data() : nullptr);
+}
+
+void Player::bitBlt(const Record& r)
+{
+    namespace f = emr::BitBlt;
+    const std::int32_t x = r.coord(f::x), y = r.coord(f::y), cx = r.coord(f::cx), cy = r.coord(f::cy);
+    const DWORD rop = r.u32(f::rop);
+    const std::uint32_t cbBmi = r.u32(f::bitmapInfoSize);
+    if (cbBmi == 0) {
+        dc_.PatBlt(x, y, cx, cy, rop);
+        return;
+    }
+    CBitmap source;
+    bool bottomUp = true;
+    if (!bitmap(r, r.u32(f::bitmapInfoOffset), cbBmi, r.u32(f::bitsOffset), r.u32(f::bitsSize), source, bottomUp))
+        return;
+    int cxSrc = cx, cySrc = cy;
+    if (r.type == emr::STRETCHBLT && r.size >= f::stretchSize)
+        cxSrc = r.coord(f::cxSrc), cySrc = r.coord(f::cySrc);
+    dc_.StretchBitmap(x, y, cx, cy, &source, r.coord(f::xSrc), r.coord(f::ySrc), cxSrc, cySrc, rop);
+}
+
+void Player::stretchDIBits(const Record& r)
+{
+    namespace f = emr::StretchDIBits;
+    const std::int32_t ySrc = r.coord(f::ySrc), cySrc = r.coord(f::cySrc);
+    CBitmap source;
+    bool bottomUp = true;
+    if (!bitmap(r, r.u32(f::bitmapInfoOffset), r.u32(f::bitmapInfoSize), r.u32(f::bitsOffset), r.u32(f::bitsSize),
+                source, bottomUp))
+        return;
+    const int top = bottomUp ? source.GetHeight() - ySrc - cySrc : ySrc;
+    dc_.StretchBitmap(r.coord(f::x), r.coord(f::y), r.coord(f::cx), r.coord(f::cy), &source, r.coord(f::xSrc), top,
+                      r.coord(f::cxSrc), cySrc, r.u32(f::rop));
+}
+
+void Player::fillRgn(const Record& r)
+{
+    namespace f = emr::FillRgn;
+    CRgn area;
+    const std::uint32_t cbData = r.u32(f::regionSize);
+    auto* brush = dynamic_cast<CBrush*>(object(r.u32(f::brushIndex)));
+    if (brush && cbData <= r.size - f::region && region(r.at + f::region, cbData, area))
+        dc_.FillRgn(&area, brush);
+}
+
+void Player::selectClipRegion(const Record& r)
+{
+    namespace f = emr::ExtSelectClipRgn;
+    const std::uint32_t cbData = r.u32(f::regionSize);
+    const int mode = r.i32(f::mode);
+    if (cbData == 0) {
+        if (mode == RGN_COPY)
+            selectClip(nullptr, RGN_COPY);
+    } else if (cbData <= r.size - f::region && mode >= RGN_AND && mode <= RGN_COPY) {
+        CRgn area;
+        if (region(r.at + f::region, cbData, area))
+            selectClip(&area, mode);
+    }
+}
+
+void Player::clipRect(const Record& r)
+{
+    const RECT box = r.rect(emr::OneRect::rect);
+    if (!rectOk(box))
+        return;
+    if (r.type == emr::INTERSECTCLIPRECT)
+        dc_.IntersectClipRect(&box);
+    else
+        dc_.ExcludeClipRect(&box);
+}
+
+// Records without an entry (comments, palettes, paths) are skipped.
+const Player::Handler* Player::handlerFor(std::uint32_t type)
+{
+    static const Handler handlers[] = {
+        {emr::SETMAPMODE, emr::OneValue::size, &Player::setMapMode},
+        {emr::SETWINDOWORGEX, emr::OnePoint::size, &Player::setOrigin},
+        {emr::SETVIEWPORTORGEX, emr::OnePoint::size, &Player::setOrigin},
+        {emr::SETWINDOWEXTEX, emr::OnePoint::size, &Player::setExtent},
+        {emr::SETVIEWPORTEXTEX, emr::OnePoint::size, &Player::setExtent},
+        {emr::SETBKMODE, emr::OneValue::size, &Player::setState},
+        {emr::SETBKCOLOR, emr::OneValue::size, &Player::setState},
+        {emr::SETTEXTCOLOR, emr::OneValue::size, &Player::setState},
+        {emr::SETTEXTALIGN, emr::OneValue::size, &Player::setState},
+        {emr::SETROP2, emr::OneValue::size, &Player::setState},
+        {emr::SETPOLYFILLMODE, emr::OneValue::size, &Player::setState},
+        {emr::SETSTRETCHBLTMODE, emr::OneValue::size, &Player::setState},
+        {emr::SAVEDC, 8, &Player::saveDC},
+        {emr::RESTOREDC, emr::OneValue::size, &Player::restoreDC},
+        {emr::CREATEPEN, emr::CreatePen::size, &Player::createPen},
+        {emr::EXTCREATEPEN, emr::ExtCreatePen::size, &Player::extCreatePen},
+        {emr::CREATEBRUSHINDIRECT, emr::CreateBrushIndirect::size, &Player::createBrushIndirect},
+        {emr::CREATEMONOBRUSH, emr::PatternBrush::size, &Player::createPatternBrush},
+        {emr::CREATEDIBPATTERNBRUSHPT, emr::PatternBrush::size, &Player::createPatternBrush},
+        {emr::EXTCREATEFONTINDIRECTW, emr::ExtCreateFontIndirectW::minimumSize, &Player::createFont},
+        {emr::SELECTOBJECT, emr::OneValue::size, &Player::selectObject},
+        {emr::DELETEOBJECT, emr::OneValue::size, &Player::deleteObject},
+        {emr::MOVETOEX, emr::OnePoint::size, &Player::moveOrLine},
+        {emr::LINETO, emr::OnePoint::size, &Player::moveOrLine},
+        {emr::POLYLINE16, emr::Poly::size, &Player::poly},
+        {emr::POLYGON16, emr::Poly::size, &Player::poly},
+        {emr::POLYLINE, emr::Poly::size, &Player::poly},
+        {emr::POLYGON, emr::Poly::size, &Player::poly},
+        {emr::RECTANGLE, emr::OneRect::size, &Player::rectangleOrEllipse},
+        {emr::ELLIPSE, emr::OneRect::size, &Player::rectangleOrEllipse},
+        {emr::ROUNDRECT, emr::RoundRect::size, &Player::roundRect},
+        {emr::ARC, emr::ArcLike::size, &Player::arc},
+        {emr::PIE, emr::ArcLike::size, &Player::arc},
+        {emr::CHORD, emr::ArcLike::size, &Player::arc},
+        {emr::SETPIXELV, emr::SetPixelV::size, &Player::setPixel},
+        {emr::EXTTEXTOUTW, emr::ExtTextOutW::size, &Player::extTextOut},
+        {emr::BITBLT, emr::BitBlt::size, &Player::bitBlt},
+        {emr::STRETCHBLT, emr::BitBlt::size, &Player::bitBlt},
+        {emr::STRETCHDIBITS, emr::StretchDIBits::size, &Player::stretchDIBits},
+        {emr::FILLRGN, emr::FillRgn::size, &Player::fillRgn},
+        {emr::EXTSELECTCLIPRGN, emr::ExtSelectClipRgn::size, &Player::selectClipRegion},
+        {emr::INTERSECTCLIPRECT, emr::OneRect::size, &Player::clipRect},
+        {emr::EXCLUDECLIPRECT, emr::OneRect::size, &Player::clipRect},
+    };
+    for (const Handler& handler : handlers)
+        if (handler.type == type)
+            return &handler;
+    return nullptr;
+}
+
+void Player::record(const Record& r)
+{
+    const Handler* handler = handlerFor(r.type);
+    if (handler && r.size >= handler->minimumSize)
+        (this->*handler->play)(r);
+}
+
+// A fresh device's state, whatever the target was left in: a picture plays
+// the same into every device.
+void Player::startFromDefaults()
+{
+    dc_.SetBkMode(OPAQUE);
+    dc_.SetBkColor(RGB(255, 255, 255));
+    dc_.SetTextColor(RGB(0, 0, 0));
+    dc_.SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    dc_.SetROP2(R2_COPYPEN);
+    dc_.SetPolyFillMode(ALTERNATE);
+    dc_.SetStretchBltMode(BLACKONWHITE);
+    dc_.SelectStockObject(BLACK_PEN);
+    dc_.SelectStockObject(WHITE_BRUSH);
+    dc_.SelectStockObject(SYSTEM_FONT);
+    dc_.MoveTo(0, 0);
 }
 
 bool Player::play(const RECT& dest)
@@ -637,6 +781,7 @@ bool Player::play(const RECT& dest)
     const int base = dc_.SaveDC();
     hasBaseClip_ = dc_.GetClipRgn(&baseClip_) == 1;
     applyMapping();
+    startFromDefaults();
     std::size_t o = in_.u32(4);
     bool ended = false;
     while (in_.has(o, 8) && ok_) {
@@ -649,7 +794,7 @@ bool Player::play(const RECT& dest)
             ended = true;
             break;
         }
-        record(type, o, size);
+        record(Record{in_, type, o, size});
         o += size;
     }
     dc_.RestoreDC(base);

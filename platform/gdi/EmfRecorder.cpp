@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -36,8 +37,36 @@ EmfRecorder::EmfRecorder(CDCPrivate& dc, QSize referencePixels, QSize referenceM
     emitted_.fontData = emitted_.font->data();
     emittedPen_ = emitted_.penData;
     emittedBrush_ = emitted_.brushData;
-    emittedFont_ = emitted_.fontData;
+    // No font is known to readers until text records one (stock fonts differ
+    // between readers, some give them no size at all).
+    emittedFont_ = nullptr;
     handleUsed_.assign(1, true);
+    writeInitialState();
+}
+
+void EmfRecorder::writeInitialState()
+{
+    auto value = [this](std::uint32_t type, std::uint32_t v) {
+        begin(type);
+        at(emr::OneValue::value);
+        u32(v);
+        end();
+    };
+    const DCState& e = emitted_;
+    value(emr::SETMAPMODE, std::uint32_t(e.mapMode));
+    value(emr::SETBKMODE, std::uint32_t(e.bkMode));
+    value(emr::SETBKCOLOR, e.bkColor);
+    value(emr::SETTEXTCOLOR, e.textColor);
+    value(emr::SETTEXTALIGN, e.textAlign);
+    value(emr::SETROP2, std::uint32_t(e.rop2));
+    value(emr::SETPOLYFILLMODE, std::uint32_t(e.polyFillMode));
+    value(emr::SELECTOBJECT, emr::STOCK | std::uint32_t(BLACK_PEN));
+    value(emr::SELECTOBJECT, emr::STOCK | std::uint32_t(WHITE_BRUSH));
+}
+
+void EmfRecorder::at([[maybe_unused]] emr::Offset offset) const
+{
+    assert(bytes_.size() - recordStart_ == offset);
 }
 
 void EmfRecorder::begin(std::uint32_t type)
@@ -229,19 +258,21 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
         if (brush.style == BS_PATTERN) {
             QImage tile = brush.pattern;
             std::uint32_t headerSize = 0, bitsSize = 0;
+            namespace f = emr::PatternBrush;
             begin(brush.monoPattern ? emr::CREATEMONOBRUSH : emr::CREATEDIBPATTERNBRUSHPT);
+            at(f::index);
             u32(index);
             u32(0);   // DIB_RGB_COLORS
-            u32(32);  // offBmi
-            const std::size_t sizes = bytes_.size();
-            u32(0), u32(0), u32(0);
+            u32(f::size);  // the bitmap follows the fixed part
+            u32(0), u32(0), u32(0);  // sizes and bits offset, below
+            at(f::size);
             if (brush.monoPattern)
                 monoDib(tile, headerSize, bitsSize);
             else
                 dib(tile, headerSize, bitsSize);
-            putU32(bytes_, sizes, headerSize);
-            putU32(bytes_, sizes + 4, 32 + headerSize);
-            putU32(bytes_, sizes + 8, bitsSize);
+            putU32(bytes_, recordStart_ + f::bitmapInfoSize, headerSize);
+            putU32(bytes_, recordStart_ + f::bitsOffset, std::uint32_t(f::size + headerSize));
+            putU32(bytes_, recordStart_ + f::bitsSize, bitsSize);
             end();
         } else {
             begin(emr::CREATEBRUSHINDIRECT);
@@ -253,7 +284,9 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
         }
     } else if (object.kind == GdiKind::Font) {
         const LOGFONT& lf = static_cast<const FontData&>(object).logFont;
+        namespace f = emr::ExtCreateFontIndirectW;
         begin(emr::EXTCREATEFONTINDIRECTW);
+        at(f::index);
         u32(index);
         i32(lf.lfHeight);
         i32(lf.lfWidth);
@@ -273,10 +306,11 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
         QString name = QString::fromLatin1(face);
         if (name.isEmpty())
             name = resolveFaceName("", lf.lfPitchAndFamily);
-        for (int i = 0; i < LF_FACESIZE; ++i)
+        at(f::faceName);
+        for (int i = 0; i < int(f::faceNameChars); ++i)
             u16(i < name.size() && i < LF_FACESIZE - 1 ? name[i].unicode() : 0);
         // The rest of the panose form (full name, style, script, panose): zero.
-        for (int i = 0; i < 320 - 92; ++i)
+        while (bytes_.size() - recordStart_ < f::size)
             bytes_.push_back(0);
         end();
     }
@@ -299,7 +333,7 @@ void EmfRecorder::selectObject(std::uint32_t& currentIndex, std::shared_ptr<cons
     if (!wanted || wanted == emitted)
         return;
     std::uint32_t index;
-    if (wanted->stockIndex >= 0) {
+    if (wanted->stockIndex >= 0 && wanted->kind != GdiKind::Font) {
         index = 0;
         begin(emr::SELECTOBJECT);
         u32(emr::STOCK | std::uint32_t(wanted->stockIndex));
@@ -313,6 +347,19 @@ void EmfRecorder::selectObject(std::uint32_t& currentIndex, std::shared_ptr<cons
     deleteObject(currentIndex);
     currentIndex = index;
     emitted = wanted;
+}
+
+void EmfRecorder::selectStock(std::uint32_t& currentIndex, std::shared_ptr<const GdiData>& emitted, int stockIndex)
+{
+    if (currentIndex == 0)
+        return;
+    begin(emr::SELECTOBJECT);
+    at(emr::OneValue::value);
+    u32(emr::STOCK | std::uint32_t(stockIndex));
+    end();
+    deleteObject(currentIndex);
+    currentIndex = 0;
+    emitted = CGdiObject::FromStock(stockIndex)->data();
 }
 
 void EmfRecorder::sync(const DCState& want, unsigned flags)
@@ -455,21 +502,28 @@ void EmfRecorder::extTextOut(int x, int y, UINT options, const RECT* rect, const
     sync(dc_.s, kFont | kText);
     const std::uint32_t chars = std::uint32_t(text.size());
     const std::uint32_t stringBytes = ((chars * 2 + 3) / 4) * 4;
+    namespace f = emr::ExtTextOutW;
     begin(emr::EXTTEXTOUTW);
     rectl(deviceBounds);
+    at(f::graphicsMode);
     u32(1);  // GM_COMPATIBLE
     u32(floatBits(0.0f));
     u32(floatBits(0.0f));
+    at(f::x);
     i32(x);
     i32(y);
+    at(f::chars);
     u32(chars);
-    u32(76);  // offString
+    u32(f::size);  // the string follows the fixed part
     u32(options & (ETO_OPAQUE | ETO_CLIPPED));
+    at(f::rect);
     if (rect)
         rectl(*rect);
     else
         rectl(RECT{0, 0, -1, -1});
-    u32(76 + stringBytes);  // offDx
+    at(f::dxOffset);
+    u32(std::uint32_t(f::size + stringBytes));
+    at(f::size);
     for (QChar ch : text)
         u16(ch.unicode());
     while ((bytes_.size() - recordStart_) % 4)
@@ -609,25 +663,29 @@ void EmfRecorder::stretchImage(const RECT& destLogical, const QImage& source, DW
     sync(dc_.s, kStretch | kBrush);
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     std::uint32_t headerSize = 0, bitsSize = 0;
+    namespace f = emr::StretchDIBits;
     begin(emr::STRETCHDIBITS);
     rectl(deviceBounds);
+    at(f::x);
     i32(destLogical.left);
     i32(destLogical.top);
     i32(0);
     i32(0);
     i32(image.width());
     i32(image.height());
-    u32(80);  // offBmiSrc
-    const std::size_t sizes = bytes_.size();
-    u32(0), u32(0), u32(0);
+    at(f::bitmapInfoOffset);
+    u32(f::size);  // the bitmap follows the fixed part
+    u32(0), u32(0), u32(0);  // sizes and bits offset, below
+    at(f::usage);
     u32(0);  // DIB_RGB_COLORS
     u32(rop);
     i32(destLogical.right - destLogical.left);
     i32(destLogical.bottom - destLogical.top);
+    at(f::size);
     dib(image, headerSize, bitsSize);
-    putU32(bytes_, sizes, headerSize);
-    putU32(bytes_, sizes + 4, 80 + headerSize);
-    putU32(bytes_, sizes + 8, bitsSize);
+    putU32(bytes_, recordStart_ + f::bitmapInfoSize, headerSize);
+    putU32(bytes_, recordStart_ + f::bitsOffset, std::uint32_t(f::size + headerSize));
+    putU32(bytes_, recordStart_ + f::bitsSize, bitsSize);
     end();
     bounds(deviceBounds);
 }
@@ -635,13 +693,9 @@ void EmfRecorder::stretchImage(const RECT& destLogical, const QImage& source, DW
 std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::string& description)
 {
     // Objects still selected are released before the end, as players expect.
-    DCState reset = emitted_;
-    reset.penData = CPen::FromStock(BLACK_PEN)->data();
-    reset.brushData = CBrush::FromStock(WHITE_BRUSH)->data();
-    reset.fontData = CFont::FromStock(SYSTEM_FONT)->data();
-    selectObject(penIndex_, emittedPen_, reset.penData);
-    selectObject(brushIndex_, emittedBrush_, reset.brushData);
-    selectObject(fontIndex_, emittedFont_, reset.fontData);
+    selectStock(penIndex_, emittedPen_, BLACK_PEN);
+    selectStock(brushIndex_, emittedBrush_, WHITE_BRUSH);
+    selectStock(fontIndex_, emittedFont_, SYSTEM_FONT);
 
     begin(emr::EOF_);
     u32(0);
@@ -657,7 +711,7 @@ std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::
         text.push_back(0);
     }
     const std::uint32_t descriptionBytes = std::uint32_t(((text.size() * 2) + 3) & ~std::size_t(3));
-    const std::uint32_t headerSize = 108 + descriptionBytes;
+    const std::uint32_t headerSize = std::uint32_t(emr::Header::size) + descriptionBytes;
 
     const QRect boundsRect = bounds_.isEmpty() ? QRect() : bounds_;
     const double micronsX = refPixels_.width() > 0 ? double(refMicrometres_.width()) / refPixels_.width() : 264.58;
@@ -668,10 +722,12 @@ std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::
     } else if (boundsRect.isEmpty()) {
         frame = RECT{0, 0, -1, -1};
     } else {
+        // Readers take the frame's right and bottom as exclusive: a drawing
+        // w pixels wide has a frame w pixels wide.
         frame = RECT{LONG(std::lround(boundsRect.left() * micronsX / 10)),
                      LONG(std::lround(boundsRect.top() * micronsY / 10)),
-                     LONG(std::lround(boundsRect.right() * micronsX / 10)),
-                     LONG(std::lround(boundsRect.bottom() * micronsY / 10))};
+                     LONG(std::lround((boundsRect.right() + 1) * micronsX / 10)),
+                     LONG(std::lround((boundsRect.bottom() + 1) * micronsY / 10))};
     }
 
     std::vector<std::uint8_t> out(headerSize, 0);
@@ -697,7 +753,7 @@ std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::
     put(recordCount_ + 1);
     put(handleCount_ & 0xFFFF);  // nHandles (16 bits) and sReserved
     put(std::uint32_t(text.size()));
-    put(text.empty() ? 0 : 108);
+    put(text.empty() ? 0 : std::uint32_t(emr::Header::size));
     put(0);  // palette entries
     put(std::uint32_t(refPixels_.width())), put(std::uint32_t(refPixels_.height()));
     put(std::uint32_t(std::lround(refMicrometres_.width() / 1000.0)));
@@ -705,9 +761,10 @@ std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::
     put(0), put(0), put(0);  // no pixel format, no OpenGL
     put(std::uint32_t(refMicrometres_.width()));
     put(std::uint32_t(refMicrometres_.height()));
+    assert(o == emr::Header::size);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        out[108 + 2 * i] = std::uint8_t(text[i]);
-        out[108 + 2 * i + 1] = std::uint8_t(text[i] >> 8);
+        out[emr::Header::size + 2 * i] = std::uint8_t(text[i]);
+        out[emr::Header::size + 2 * i + 1] = std::uint8_t(text[i] >> 8);
     }
     out.insert(out.end(), bytes_.begin(), bytes_.end());
     bytes_.clear();

@@ -4,6 +4,7 @@
 // record the recorder emits whatever state records bring a player's device in
 // line with the recording device (mapping, objects, colours, modes, clip), so
 // saving and restoring device state needs no records of its own.
+#include "platform/gdi/EmfFormat.h"
 #include "platform/gdi/GdiInternal.h"
 
 #include <cstdint>
@@ -45,6 +46,13 @@ private:
     void rectl(const QRect& r);
     void rectl(const RECT& r);
     void end();
+    // The record being written has reached offset (checks the writing order
+    // against the record layout).
+    void at(emr::Offset offset) const;
+    // The drawing state of a fresh device, written at the start: readers
+    // that start otherwise still draw what the recording device drew.
+    void writeInitialState();
+    void selectStock(std::uint32_t& currentIndex, std::shared_ptr<const GdiData>& emitted, int stockIndex);
     enum SyncFlags : unsigned { kPen = 1, kBrush = 2, kFont = 4, kText = 8, kRop = 16, kFill = 32, kStretch = 64 };
     // Emits the records that make the player's state equal want for the parts in flags
     // (mapping and clip always).
@@ -77,23 +85,3 @@ private:
     QPoint emittedPos_{0, 0};
     bool posKnown_ = false;
 };
-
-// Record types of the enhanced metafile format used here.
-namespace emr {
-constexpr std::uint32_t HEADER = 1, POLYGON = 3, POLYLINE = 4, SETWINDOWEXTEX = 9,
-                        SETWINDOWORGEX = 10, SETVIEWPORTEXTEX = 11, SETVIEWPORTORGEX = 12,
-                        EOF_ = 14, SETPIXELV = 15, SETMAPMODE = 17, SETBKMODE = 18,
-                        SETPOLYFILLMODE = 19, SETROP2 = 20, SETSTRETCHBLTMODE = 21,
-                        SETTEXTALIGN = 22, SETTEXTCOLOR = 24, SETBKCOLOR = 25,
-                        MOVETOEX = 27, EXCLUDECLIPRECT = 29, INTERSECTCLIPRECT = 30,
-                        SAVEDC = 33, RESTOREDC = 34, SELECTOBJECT = 37, CREATEPEN = 38,
-                        CREATEBRUSHINDIRECT = 39, DELETEOBJECT = 40, ELLIPSE = 42,
-                        RECTANGLE = 43, ROUNDRECT = 44, ARC = 45, CHORD = 46, PIE = 47,
-                        LINETO = 54, GDICOMMENT = 70, FILLRGN = 71, EXTSELECTCLIPRGN = 75,
-                        BITBLT = 76, STRETCHBLT = 77, STRETCHDIBITS = 81,
-                        EXTCREATEFONTINDIRECTW = 82, EXTTEXTOUTW = 84, POLYGON16 = 86,
-                        POLYLINE16 = 87, CREATEMONOBRUSH = 93, CREATEDIBPATTERNBRUSHPT = 94,
-                        EXTCREATEPEN = 95;
-constexpr std::uint32_t SIGNATURE = 0x464D4520;  // " EMF"
-constexpr std::uint32_t STOCK = 0x80000000;
-} // namespace emr

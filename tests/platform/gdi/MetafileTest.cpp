@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+#include <cmath>
 
 using namespace wavemill::test;
 
@@ -337,4 +339,154 @@ TEST(Metafile, ExtremeCoordinatesAreHarmless)
     const CRect huge(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
     player.PlayMetaFile(metaFile, &huge);
     DeleteEnhMetaFile(metaFile);
+}
+
+namespace {
+
+// A scene that relies on a fresh device's state: an opaque white background
+// behind the hatch, black text in the default font aligned at its top left.
+void drawOnDefaults(CDC& dc)
+{
+    CBrush hatch(HS_DIAGCROSS, RGB(0, 0, 255));
+    CBrush* oldBrush = dc.SelectObject(&hatch);
+    dc.Rectangle(10, 10, 90, 60);
+    dc.SelectObject(oldBrush);
+    dc.TextOut(100, 20, "Ia 5 A", 6);
+    dc.MoveTo(5, 90);
+    dc.LineTo(150, 70);
+}
+
+struct RecordAt
+{
+    std::uint32_t type;
+    std::size_t offset;
+};
+
+std::vector<RecordAt> records(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<RecordAt> list;
+    for (std::size_t o = 0; o + 8 <= bytes.size() && u32(bytes, o + 4) >= 8; o += u32(bytes, o + 4))
+        list.push_back({u32(bytes, o), o});
+    return list;
+}
+
+} // namespace
+
+TEST(Metafile, PlaysTheSameIntoADeviceLeftInAnyState)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.emf");
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, path.toUtf8().constData(), nullptr, nullptr));
+    recorder.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(255, 255, 255));
+    drawOnDefaults(recorder);
+    DeleteEnhMetaFile(recorder.CloseEnhanced());
+    HENHMETAFILE metaFile = GetEnhMetaFile(path.toUtf8().constData());
+    ASSERT_NE(metaFile, nullptr);
+    const CRect whole(0, 0, kWidth, kHeight);
+
+    QImage fresh = whiteImage(kWidth, kHeight);
+    CDC freshDC;
+    freshDC.attachImage(&fresh);
+    ASSERT_TRUE(freshDC.PlayMetaFile(metaFile, &whole));
+    QImage direct = whiteImage(kWidth, kHeight);
+    CDC directDC;
+    directDC.attachImage(&direct);
+    drawOnDefaults(directDC);
+    EXPECT_TRUE(imagesMatch(direct, fresh, 80, 40));
+
+    QImage used = whiteImage(kWidth, kHeight);
+    CDC usedDC;
+    usedDC.attachImage(&used);
+    usedDC.SetBkMode(TRANSPARENT);
+    usedDC.SetBkColor(RGB(0, 255, 0));
+    usedDC.SetTextColor(RGB(255, 0, 0));
+    usedDC.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    CPen wide(PS_SOLID, 5, RGB(255, 0, 0));
+    CBrush black(RGB(0, 0, 0));
+    CFont large;
+    large.CreateFont(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    CPen* oldPen = usedDC.SelectObject(&wide);
+    CBrush* oldBrush = usedDC.SelectObject(&black);
+    CFont* oldFont = usedDC.SelectObject(&large);
+    ASSERT_TRUE(usedDC.PlayMetaFile(metaFile, &whole));
+    EXPECT_TRUE(imagesMatch(fresh, used));
+    // The target gets its own state back.
+    EXPECT_EQ(usedDC.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(usedDC.GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(usedDC.GetTextAlign(), UINT(TA_RIGHT | TA_BOTTOM));
+    EXPECT_EQ(usedDC.SelectObject(oldFont), &large);
+    EXPECT_EQ(usedDC.SelectObject(oldBrush), &black);
+    EXPECT_EQ(usedDC.SelectObject(oldPen), &wide);
+    DeleteEnhMetaFile(metaFile);
+}
+
+TEST(Metafile, WritesTheStateItReliesOnAndTheDefaultFont)
+{
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    drawOnDefaults(recorder);
+    HENHMETAFILE metaFile = recorder.CloseEnhanced();
+    ASSERT_NE(metaFile, nullptr);
+    std::vector<std::uint8_t> bytes(GetEnhMetaFileBits(metaFile, 0, nullptr));
+    GetEnhMetaFileBits(metaFile, UINT(bytes.size()), bytes.data());
+    DeleteEnhMetaFile(metaFile);
+
+    const std::vector<RecordAt> list = records(bytes);
+    std::set<std::uint32_t> beforeDrawing;
+    for (const RecordAt& r : list) {
+        if (r.type == 43)  // EMR_RECTANGLE, the first drawing
+            break;
+        beforeDrawing.insert(r.type);
+    }
+    // Map mode, background mode and colour, text colour and alignment.
+    for (std::uint32_t type : {17u, 18u, 25u, 24u, 22u})
+        EXPECT_TRUE(beforeDrawing.count(type)) << "record type " << type;
+    // The text's font is recorded with a size, not named as a stock object.
+    std::size_t fontAt = 0, textAt = 0;
+    for (const RecordAt& r : list) {
+        if (r.type == 82 && !textAt)
+            fontAt = r.offset;
+        if (r.type == 84)
+            textAt = r.offset;
+        if (r.type == 37 && !textAt)
+            EXPECT_NE(u32(bytes, r.offset + 8), 0x80000000u | SYSTEM_FONT);
+    }
+    ASSERT_NE(textAt, 0u);
+    ASSERT_NE(fontAt, 0u);
+    EXPECT_NE(std::int32_t(u32(bytes, fontAt + 12)), 0);   // lfHeight
+    EXPECT_NE(u32(bytes, fontAt + 40) & 0xFFFF, 0u);       // a face name
+}
+
+TEST(Metafile, FrameIsTheDrawingsSizeAsExclusiveBounds)
+{
+    // 400 x 300 pixels at 96 dots per inch, in 0.01 mm.
+    const LONG frameRight = std::lround(400 * 2540 / 96.0), frameBottom = std::lround(300 * 2540 / 96.0);
+    CMetaFileDC drawn;
+    ASSERT_TRUE(drawn.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    drawn.FillSolidRect(CRect(0, 0, 400, 300), RGB(10, 20, 30));
+    HENHMETAFILE metaFile = drawn.CloseEnhanced();
+    ENHMETAHEADER header;
+    ASSERT_EQ(GetEnhMetaFileHeader(metaFile, sizeof header, &header), sizeof header);
+    EXPECT_EQ(header.rclFrame.left, 0);
+    EXPECT_EQ(header.rclFrame.right, frameRight);
+    EXPECT_EQ(header.rclFrame.bottom, frameBottom);
+    EXPECT_EQ(header.rclBounds.right, 399);  // bounds stay inclusive
+    // Played at its own size it covers 400 x 300 pixels exactly.
+    QImage played = whiteImage(410, 310);
+    CDC playDC;
+    playDC.attachImage(&played);
+    const CRect own(0, 0, 400, 300);
+    ASSERT_TRUE(playDC.PlayMetaFile(metaFile, &own));
+    EXPECT_EQ(boundsOfOtherPixels(played, 0xFFFFFFFF), QRect(0, 0, 400, 300));
+    DeleteEnhMetaFile(metaFile);
+
+    // A given frame of that size is the drawing area.
+    CMetaFileDC framed;
+    const CRect frame(0, 0, frameRight, frameBottom);
+    ASSERT_TRUE(framed.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    CRect box;
+    framed.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 400, 300));
+    DeleteEnhMetaFile(framed.CloseEnhanced());
 }
