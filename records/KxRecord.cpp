@@ -120,6 +120,30 @@ void KxRecord::Trace::clear()
 
 void KxRecord::Trace::samplesChanged() const { pyramid.reset(); }
 
+void KxRecord::Trace::swap(Trace& other)
+{
+    using std::swap;
+    swap(samples, other.samples);
+    swap(name, other.name);
+    swap(pendingValue, other.pendingValue);
+    swap(scale, other.scale);
+    swap(offset, other.offset);
+    swap(lowerBound, other.lowerBound);
+    swap(upperBound, other.upperBound);
+    KxProperties held(properties);
+    properties = other.properties;
+    other.properties = held;
+    swap(units, other.units);
+    swap(phase, other.phase);
+    swap(circuit, other.circuit);
+    swap(skew, other.skew);
+    swap(primaryRatio, other.primaryRatio);
+    swap(secondaryRatio, other.secondaryRatio);
+    swap(channelNumber, other.channelNumber);
+    swap(growBy, other.growBy);
+    swap(pyramid, other.pyramid);
+}
+
 const KxMinMaxPyramid& KxRecord::Trace::getPyramid() const
 {
     if (!pyramid)
@@ -302,6 +326,28 @@ void KxRecord::ensureCapacity(int n)
     domain.reserve(n);
     for (Trace* trace : traces)
         trace->reserve(n);
+}
+
+void KxRecord::swap(KxRecord& other)
+{
+    using std::swap;
+    swap(name, other.name);
+    swap(device, other.device);
+    swap(description, other.description);
+    swap(scale, other.scale);
+    swap(offset, other.offset);
+    domain.swap(other.domain);
+    swap(traces, other.traces);
+    swap(samplingTable, other.samplingTable);
+    KxProperties held(properties);
+    properties = other.properties;
+    other.properties = held;
+    swap(traceIndex, other.traceIndex);
+    swap(datumChanged, other.datumChanged);
+    for (Trace* trace : traces)
+        trace->owner = this;
+    for (Trace* trace : other.traces)
+        trace->owner = &other;
 }
 
 void KxRecord::setData(const double* x, KxVector<double>& ys, int n)

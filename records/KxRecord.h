@@ -55,6 +55,8 @@ public:
         void clear();
         // Drops what was derived from the samples (the min/max pyramid).
         void samplesChanged() const;
+        // Exchanges every field but the owner.
+        void swap(Trace& other);
 
         // Over count samples from first (count <= 0 or too large: to the end),
         // with this trace's scale and offset; NaN when first is past the end or
@@ -147,6 +149,10 @@ public:
     void commit();
     // Reserves n samples in the domain and in every trace.
     void ensureCapacity(int n);
+    // Exchanges the data and description of two records (not their observers),
+    // so a reader can fill a scratch record and hand it over only when it
+    // succeeded.
+    void swap(KxRecord& other);
     // A record of ys.size() traces holding n values of x and of each ys[j].
     void setData(const double* x, KxVector<double>& ys, int n);
     // The same result built row by row through the consumer operations.

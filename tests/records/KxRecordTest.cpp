@@ -146,9 +146,18 @@ TEST(KxRecord, SetDataAndRowByRowGiveTheSameRecord)
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(same(bulk.getTrace(j)->samples[size_t(i)], rows.getTrace(j)->samples[size_t(i)]));
     EXPECT_EQ(bulk.getTrace(1)->owner, &bulk);
-    bulk.destroy();
+
+    KxRecord scratch;
+    scratch.setName("scratch");
+    scratch.swap(bulk);
     EXPECT_TRUE(bulk.isEmpty());
-    EXPECT_EQ(bulk.getTraceCount(), 0);
+    EXPECT_STREQ(bulk.getName(), "scratch");
+    ASSERT_EQ(scratch.getTraceCount(), 2);
+    EXPECT_EQ(scratch.getTrace(1)->owner, &scratch);
+    EXPECT_EQ(scratch.getDomainValue(2), 0.002);
+    scratch.destroy();
+    EXPECT_TRUE(scratch.isEmpty());
+    EXPECT_EQ(scratch.getTraceCount(), 0);
 }
 
 TEST(KxRecord, TracesGrowGeometrically)
