@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -56,52 +57,79 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// "dd/mm/yyyy,hh:mm:ss.ffffff" (1991: "mm/dd/yy") as seconds since 1970; NaN
-// when the text is not a stamp. fractionDigits receives the decimals written.
-double parseStamp(std::string_view text, bool monthFirst, int* fractionDigits)
+} // namespace
+
+namespace detail {
+
+bool parseComtradeStamp(std::string_view text, bool monthFirst, ComtradeStamp& stamp)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::string_view> parts;
-    detail::splitFields(text, parts);
+    splitFields(text, parts);
     if (parts.size() != 2)
-        return nan;
+        return false;
     const std::string_view date = parts[0];
     const std::string_view time = parts[1];
     int64_t dateParts[3];
     size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t slash = i < 2 ? date.find('/', start) : date.size();
-        if (slash == std::string_view::npos || !detail::parseInteger(date.substr(start, slash - start), dateParts[i]))
-            return nan;
+        if (slash == std::string_view::npos || !parseInteger(date.substr(start, slash - start), dateParts[i]))
+            return false;
         start = slash + 1;
     }
-    int64_t day = monthFirst ? dateParts[1] : dateParts[0];
-    int64_t month = monthFirst ? dateParts[0] : dateParts[1];
+    const int64_t day = monthFirst ? dateParts[1] : dateParts[0];
+    const int64_t month = monthFirst ? dateParts[0] : dateParts[1];
     int64_t year = dateParts[2];
     if (year < 100)
         year += year < 70 ? 2000 : 1900;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || year > 9999)
-        return nan;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0 || year > 9999)
+        return false;
     const size_t colon1 = time.find(':');
     const size_t colon2 = colon1 == std::string_view::npos ? colon1 : time.find(':', colon1 + 1);
     if (colon2 == std::string_view::npos)
-        return nan;
+        return false;
     int64_t hours = 0, minutes = 0;
     double seconds = 0.0;
-    if (!detail::parseInteger(time.substr(0, colon1), hours) ||
-        !detail::parseInteger(time.substr(colon1 + 1, colon2 - colon1 - 1), minutes) ||
-        !detail::parseNumber(time.substr(colon2 + 1), seconds))
-        return nan;
-    if (hours < 0 || hours > 24 || minutes < 0 || minutes > 59 || seconds < 0 || seconds >= 61)
-        return nan;
-    if (fractionDigits) {
-        const std::string_view secondsText = time.substr(colon2 + 1);
-        const size_t dot = secondsText.find('.');
-        *fractionDigits = dot == std::string_view::npos ? 0 : static_cast<int>(secondsText.size() - dot - 1);
-    }
-    const double days = static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
-    return days * 86400.0 + static_cast<double>(hours * 3600 + minutes * 60) + seconds;
+    if (!parseInteger(time.substr(0, colon1), hours) ||
+        !parseInteger(time.substr(colon1 + 1, colon2 - colon1 - 1), minutes) ||
+        !parseNumber(time.substr(colon2 + 1), seconds))
+        return false;
+    if (hours < 0 || hours > 24 || minutes < 0 || minutes > 59 || !(seconds >= 0 && seconds < 61))
+        return false;
+    const std::string_view secondsText = time.substr(colon2 + 1);
+    const size_t dot = secondsText.find('.');
+    stamp.fractionDigits = dot == std::string_view::npos ? 0 : static_cast<int>(secondsText.size() - dot - 1);
+    stamp.days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    stamp.secondsOfDay = static_cast<double>(hours * 3600 + minutes * 60) + seconds;
+    return true;
 }
+
+std::string formatComtradeStamp(const ComtradeStamp& stamp)
+{
+    // Civil date from the day count (proleptic Gregorian).
+    const int64_t z = stamp.days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = static_cast<int64_t>(yoe) + era * 400 + (month <= 2);
+    int64_t micros = static_cast<int64_t>(std::llround(std::clamp(stamp.secondsOfDay, 0.0, 86400.0) * 1e6));
+    if (micros >= 86400000000LL)
+        micros = 86399999999LL;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04lld,%02lld:%02lld:%02lld.%06lld", day, month,
+                  static_cast<long long>(std::clamp<int64_t>(year, 0, 9999)), static_cast<long long>(micros / 3600000000LL),
+                  static_cast<long long>(micros / 60000000LL % 60), static_cast<long long>(micros / 1000000LL % 60),
+                  static_cast<long long>(micros % 1000000LL));
+    return buffer;
+}
+
+} // namespace detail
+
+namespace {
 
 struct Line
 {
@@ -416,7 +444,10 @@ void ConfigParser::parseStamps(KxComtradeConfig& config)
                                        : "the trigger time \"dd/mm/yyyy,hh:mm:ss.ssssss\"");
         std::string_view text = detail::trimField(line.text);
         (i == 0 ? config.startTime : config.triggerTime) = std::string(text).c_str();
-        if (std::isnan(parseStamp(text, config.revision == 1991, &digits[i])))
+        detail::ComtradeStamp stamp;
+        if (detail::parseComtradeStamp(text, config.revision == 1991, stamp))
+            digits[i] = stamp.fractionDigits;
+        else
             warn(line.number, std::string(i == 0 ? "start" : "trigger") + " time \"" + std::string(text) +
                                   "\" is not a date and time");
     }
@@ -512,9 +543,11 @@ KxComtradeConfig ConfigParser::parse()
 double KxComtradeConfig::triggerOffsetSeconds() const
 {
     const bool monthFirst = revision == 1991;
-    const double start = parseStamp(startTime.c_str(), monthFirst, nullptr);
-    const double trigger = parseStamp(triggerTime.c_str(), monthFirst, nullptr);
-    return trigger - start;
+    detail::ComtradeStamp start, trigger;
+    if (!detail::parseComtradeStamp(startTime.c_str(), monthFirst, start) ||
+        !detail::parseComtradeStamp(triggerTime.c_str(), monthFirst, trigger))
+        return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(trigger.days - start.days) * 86400.0 + (trigger.secondsOfDay - start.secondsOfDay);
 }
 
 namespace detail {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The configuration (.cfg) of a power-system record in the common format for
@@ -98,6 +99,21 @@ struct WAVEMILL_EXPORT KxComtradeConfig
 WAVEMILL_EXPORT const char* toString(KxComtradeFileType type);
 
 namespace detail {
+
+// A date and time stamp of the configuration, split so that microseconds
+// survive: days since 1970-01-01 and seconds within the day.
+struct ComtradeStamp
+{
+    int64_t days = 0;
+    double secondsOfDay = 0.0;
+    int fractionDigits = 0;
+};
+
+// "dd/mm/yyyy,hh:mm:ss.ffffff" (monthFirst: "mm/dd/yy", the 1991 layout);
+// two-digit years are 1970 to 2069. False when the text is not a stamp.
+bool parseComtradeStamp(std::string_view text, bool monthFirst, ComtradeStamp& stamp);
+// "dd/mm/yyyy,hh:mm:ss.ffffff".
+std::string formatComtradeStamp(const ComtradeStamp& stamp);
 
 // Parses configuration text. Tolerable faults append warnings naming fileName
 // and the line; a text that cannot be understood throws a KxException naming
