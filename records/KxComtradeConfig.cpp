@@ -104,11 +104,11 @@ bool parseComtradeStamp(std::string_view text, bool monthFirst, ComtradeStamp& s
     return true;
 }
 
-std::string formatComtradeStamp(const ComtradeStamp& stamp)
+std::string formatComtradeStamp(const ComtradeStamp& stamp, int digits)
 {
     // Civil date from the day count (proleptic Gregorian).
-    const int64_t z = stamp.days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t z = std::clamp<int64_t>(stamp.days, -719468, 2932896) + 719468;
+    const int64_t era = z / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
@@ -116,14 +116,16 @@ std::string formatComtradeStamp(const ComtradeStamp& stamp)
     const unsigned day = doy - (153 * mp + 2) / 5 + 1;
     const unsigned month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = static_cast<int64_t>(yoe) + era * 400 + (month <= 2);
-    int64_t micros = static_cast<int64_t>(std::llround(std::clamp(stamp.secondsOfDay, 0.0, 86400.0) * 1e6));
-    if (micros >= 86400000000LL)
-        micros = 86399999999LL;
+    const bool nano = digits > 6;
+    const int64_t perSecond = nano ? 1000000000LL : 1000000LL;
+    const double seconds = std::isfinite(stamp.secondsOfDay) ? std::clamp(stamp.secondsOfDay, 0.0, 86399.999999999) : 0.0;
+    const int64_t ticks = std::min<int64_t>(std::llround(seconds * static_cast<double>(perSecond)), 86400 * perSecond - 1);
+    const int64_t whole = ticks / perSecond;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04lld,%02lld:%02lld:%02lld.%06lld", day, month,
-                  static_cast<long long>(std::clamp<int64_t>(year, 0, 9999)), static_cast<long long>(micros / 3600000000LL),
-                  static_cast<long long>(micros / 60000000LL % 60), static_cast<long long>(micros / 1000000LL % 60),
-                  static_cast<long long>(micros % 1000000LL));
+    std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04lld,%02lld:%02lld:%02lld.%0*lld", day, month,
+                  static_cast<long long>(std::clamp<int64_t>(year, 0, 9999)), static_cast<long long>(whole / 3600),
+                  static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60), nano ? 9 : 6,
+                  static_cast<long long>(ticks % perSecond));
     return buffer;
 }
 

@@ -112,8 +112,8 @@ struct ComtradeStamp
 // "dd/mm/yyyy,hh:mm:ss.ffffff" (monthFirst: "mm/dd/yy", the 1991 layout);
 // two-digit years are 1970 to 2069. False when the text is not a stamp.
 bool parseComtradeStamp(std::string_view text, bool monthFirst, ComtradeStamp& stamp);
-// "dd/mm/yyyy,hh:mm:ss.ffffff".
-std::string formatComtradeStamp(const ComtradeStamp& stamp);
+// "dd/mm/yyyy,hh:mm:ss.ffffff", or nine decimals when digits > 6.
+std::string formatComtradeStamp(const ComtradeStamp& stamp, int digits = 6);
 
 // Parses configuration text. Tolerable faults append warnings naming fileName
 // and the line; a text that cannot be understood throws a KxException naming

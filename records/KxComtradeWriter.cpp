@@ -26,27 +26,35 @@ void putLe16(std::string& out, uint16_t value)
     out.append(bytes, 2);
 }
 
-// The time multiplier and the integer stamps that give back the times: the
-// given multiplier when it reproduces every time exactly, else microseconds
-// (coarser only when the record is too long for 32-bit stamps).
-double chooseMultiplier(const std::vector<double>& time, double shift, double preferred, bool binary)
+// The time multiplier whose integer stamps give back the times (to a
+// billionth of a stamp): the given one, else the step of a uniform record,
+// else one stamp per microsecond (coarser only when the record is too long for
+// 32-bit stamps). baseUnit is the stamp unit before the multiplier (s).
+double chooseMultiplier(const std::vector<double>& time, double shift, double preferred, double baseUnit, bool binary)
 {
     double largest = 0.0;
     for (double t : time)
         largest = std::max(largest, std::fabs(t + shift));
     const double limit = binary ? 4294967294.0 : 9e15;
     auto fits = [&](double multiplier) {
-        const double unit = multiplier * 1e-6;
-        if (!(unit > 0) || largest / unit > limit)
+        const double unit = multiplier * baseUnit;
+        if (!(unit > 0) || !std::isfinite(unit) || largest / unit > limit)
             return false;
-        return std::all_of(time.begin(), time.end(),
-                           [&](double t) { return std::nearbyint((t + shift) / unit) * unit == t + shift; });
+        return std::all_of(time.begin(), time.end(), [&](double t) {
+            return std::fabs(std::nearbyint((t + shift) / unit) * unit - (t + shift)) <= 1e-9 * unit;
+        });
     };
     if (preferred > 0 && std::isfinite(preferred) && fits(preferred))
         return preferred;
-    if (largest * 1e6 <= limit)
-        return 1.0;
-    return std::ceil(largest * 1e6 / limit);
+    if (time.size() >= 2) {
+        const double step = (time.back() - time.front()) / static_cast<double>(time.size() - 1) / baseUnit;
+        if (fits(step))
+            return step;
+    }
+    const double microsecond = 1e-6 / baseUnit;
+    if (largest / (microsecond * baseUnit) <= limit)
+        return microsecond;
+    return std::ceil(largest / baseUnit / limit);
 }
 
 struct Quantised
@@ -127,12 +135,12 @@ bool isUniform(const std::vector<double>& time)
     return true;
 }
 
-std::string normalisedStamp(const KxString& text, bool monthFirst)
+std::string normalisedStamp(const KxString& text, bool monthFirst, int digits)
 {
     detail::ComtradeStamp stamp;
     if (!detail::parseComtradeStamp(text.c_str(), monthFirst, stamp))
-        return "01/01/1970,00:00:00.000000";
-    return detail::formatComtradeStamp(stamp);
+        stamp = detail::ComtradeStamp();
+    return detail::formatComtradeStamp(stamp, digits);
 }
 
 void writeFile(const std::string& path, const std::string& bytes)
@@ -154,9 +162,11 @@ void KxComtradeWriter::format(const KxComtradeConfig& source, const KxComtradeSa
     KxComtradeConfig config = source;
     config.fileType = fileType;
     config.revision = fileType == KxComtradeFileType::Ascii || fileType == KxComtradeFileType::Binary ? 1999 : 2013;
-    config.nanoseconds = false;
-    config.startTime = normalisedStamp(source.startTime, source.revision == 1991).c_str();
-    config.triggerTime = normalisedStamp(source.triggerTime, source.revision == 1991).c_str();
+    // Nanosecond stamps (nine decimals in the dates) exist from the 2013 layout on.
+    config.nanoseconds = source.nanoseconds && config.revision >= 2013;
+    const int digits = config.nanoseconds ? 9 : 6;
+    config.startTime = normalisedStamp(source.startTime, source.revision == 1991, digits).c_str();
+    config.triggerTime = normalisedStamp(source.triggerTime, source.revision == 1991, digits).c_str();
     const size_t rows = samples.time.size();
     const size_t analogCount = std::min(config.analogs.size(), samples.analog.size());
     const size_t digitalCount = std::min(config.digitals.size(), samples.digital.size());
@@ -164,8 +174,9 @@ void KxComtradeWriter::format(const KxComtradeConfig& source, const KxComtradeSa
     config.digitals.resize(digitalCount);
     const bool binary = fileType != KxComtradeFileType::Ascii;
     const double shift = binary && rows > 0 && samples.time.front() < 0 ? -samples.time.front() : 0.0;
-    const double preferred = source.timeMultiplier * (source.nanoseconds ? 1e-3 : 1.0);
-    config.timeMultiplier = chooseMultiplier(samples.time, shift, preferred, binary);
+    const double baseUnit = config.nanoseconds ? 1e-9 : 1e-6;
+    const double preferred = source.timeMultiplier * (source.nanoseconds && !config.nanoseconds ? 1e-3 : 1.0);
+    config.timeMultiplier = chooseMultiplier(samples.time, shift, preferred, baseUnit, binary);
     config.rates.clear();
     if (isUniform(samples.time))
         config.rates.push_back({static_cast<double>(rows - 1) / (samples.time.back() - samples.time.front()),
@@ -183,7 +194,7 @@ void KxComtradeWriter::format(const KxComtradeConfig& source, const KxComtradeSa
     }
     cfg = detail::formatComtradeConfig(config);
 
-    const double unit = config.timeMultiplier * 1e-6;
+    const double unit = config.stampUnitSeconds();
     const double range = fileType == KxComtradeFileType::Binary ? 32767.0 : 2147483647.0;
     dat.clear();
     if (binary)
