@@ -242,6 +242,9 @@ bool KxComponent::processMenuEvent(KxEvent& e)
         unresolved.AppendMenu(MF_STRING, 0, text);
         popup = &unresolved;
     }
+    // Paste says whether there is anything to paste.
+    if (!isClip())
+        popup->EnableMenuItem(ID_EDIT_PASTE, MF_BYCOMMAND | MF_GRAYED);
     updatePopupMenu(popup);
     CPoint cursor;
     GetCursorPos(&cursor);

@@ -10,6 +10,7 @@
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/CPrintDialog.h"
 #include "platform/ui/CPrintInfo.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/CWndHost.h"
 #include "platform/ui/WinMessages.h"
 #include "tests/support/EventSynth.h"
@@ -472,6 +473,24 @@ TEST_F(KxCanvasViewTest, CanvasMenuOffersItsCommandsAndOpensTheWorksheetDialog)
     EXPECT_EQ(ids, (std::vector<UINT>{57720, 0, 57714, 0, 701}));
     EXPECT_STREQ(caption, "Worksheet Properties");
     EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+}
+
+TEST_F(KxCanvasViewTest, PasteIsGreyedWhileTheClipIsEmpty)
+{
+    std::vector<bool> pasteGreyed;
+    driver.onPopupMenu = [&](CMenu& menu, UINT, int, int, CWnd*) {
+        pasteGreyed.push_back((menu.GetMenuState(ID_EDIT_PASTE, MF_BYCOMMAND) & MF_GRAYED) != 0);
+        return UINT(0);
+    };
+    EventSynth mouse(view.get());
+    KxComponent::clearClip();
+    mouse.click(at(300, 200), Qt::RightButton);
+    EventSynth::processEvents();
+    KxComponent::cutClip(new KxComponent("held"));
+    mouse.click(at(300, 200), Qt::RightButton);
+    EventSynth::processEvents();
+    KxComponent::clearClip();
+    EXPECT_EQ(pasteGreyed, (std::vector<bool>{true, false}));
 }
 
 } // namespace

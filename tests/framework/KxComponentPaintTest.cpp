@@ -353,15 +353,18 @@ TEST_F(KxComponentPainting, PopupMenusComeFromTheResourcesOrSayWhatIsMissing)
     KxComponent component("component");
     const MenuSeen standard = showMenuOf(component);
     EXPECT_EQ(KxComponent::getMenuTarget(), &component);
-    EXPECT_EQ(standard.items, 10);
+    EXPECT_EQ(standard.items, 12);
     EXPECT_EQ(standard.firstText, CString("Properties"));
     EXPECT_EQ(standard.firstCommand, 57720u);
     EXPECT_TRUE(standard.pasteState & MF_GRAYED);
 
     KxContainer container("container");
+    KxComponent::cutClip(new KxComponent("held"));
     const MenuSeen containerMenu = showMenuOf(container);
-    EXPECT_EQ(containerMenu.items, 10);
+    EXPECT_EQ(containerMenu.items, 12);
     EXPECT_FALSE(containerMenu.pasteState & MF_GRAYED);
+    KxComponent::clearClip();
+    EXPECT_TRUE(showMenuOf(container).pasteState & MF_GRAYED) << "nothing to paste";
 
     struct Case { const char* menu; const char* text; };
     const Case missing[] = {

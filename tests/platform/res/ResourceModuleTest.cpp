@@ -58,9 +58,9 @@ TEST(ResourceModule, ComponentAndContainerMenusDifferOnlyInPaste)
     ASSERT_EQ(component->items.size(), 1u);
     const auto& a = component->items[0].items;
     const auto& b = container->items[0].items;
-    ASSERT_EQ(a.size(), 10u);
+    ASSERT_EQ(a.size(), 12u);
     ASSERT_EQ(a.size(), b.size());
-    const std::array<int, 10> ids{57720, 0, 57712, 57713, 57714, 0, 57718, 57719, 0, 701};
+    const std::array<int, 12> ids{57720, 0, 57712, 57713, 57714, 0, 57718, 57719, 0, 701, 700, 57721};
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].id, ids[i]);
         EXPECT_EQ(a[i].separator, ids[i] == 0);
@@ -136,10 +136,12 @@ TEST(ResourceModule, PopupMenusCarryTheirTextsAndCommands)
     const std::vector<Entry> component{{"Properties", 57720}, {"", 0},          {"C&ut", 57712},
                                        {"&Copy", 57713},      {"Paste", 57714}, {"", 0},
                                        {"Send to &Back", 57718}, {"Bring to &Front", 57719}, {"", 0},
-                                       {"Copy as Bitmap", 701}};
+                                       {"Copy as Bitmap", 701}, {"Copy as Metafile", 700},
+                                       {"Save as Metafile...", 57721}};
     const std::vector<Entry> canvas{
         {"Properties", 57720}, {"", 0}, {"Paste", 57714}, {"", 0}, {"Copy as Bitmap", 701}};
-    for (const auto& [name, entries] : {std::pair{"KXCOMPONENT", component}, std::pair{"KXCANVAS", canvas}}) {
+    for (const auto& [name, entries] : {std::pair{"KXCOMPONENT", component}, std::pair{"KXCONTAINER", component},
+                                        std::pair{"KXCANVAS", canvas}}) {
         const MenuTemplate* menu = findMenu(name);
         ASSERT_NE(menu, nullptr) << name;
         ASSERT_EQ(menu->items.size(), 1u) << name;

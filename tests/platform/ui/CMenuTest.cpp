@@ -32,7 +32,7 @@ TEST(CMenu, LoadsResourceMenusByNameOrNumberIgnoringCase)
     CMenu* popup = menu.GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(menu.GetSubMenu(1), nullptr);
-    EXPECT_EQ(popup->GetMenuItemCount(), 10);
+    EXPECT_EQ(popup->GetMenuItemCount(), 12);
     EXPECT_EQ(popup->GetMenuItemID(0), 57720u);
     EXPECT_EQ(popup->GetMenuItemID(1), 0u) << "separator";
     EXPECT_EQ(menu.GetMenuItemID(0), 0xFFFFFFFFu) << "popup";
@@ -62,7 +62,7 @@ TEST(CMenu, CheckEnableRemoveDelete)
     EXPECT_TRUE(popup->RemoveMenu(57712, MF_BYCOMMAND));
     EXPECT_FALSE(popup->RemoveMenu(57712, MF_BYCOMMAND));
     EXPECT_TRUE(popup->DeleteMenu(0, MF_BYPOSITION));
-    EXPECT_EQ(popup->GetMenuItemCount(), 8);
+    EXPECT_EQ(popup->GetMenuItemCount(), 10);
     EXPECT_EQ(popup->GetMenuItemID(0), 0u) << "the separator moved up";
 
     // A removed popup stays alive; a deleted one is destroyed with its items.
