@@ -155,11 +155,15 @@ int KxClipboard::setBitmap(const CRect& rect, CDC* device, const Painter& paint,
 int KxClipboard::setMetaFile(const CRect& rect, CDC* device, const Painter& paint, CWnd* ownerWindow)
 {
     // 1. An in-memory recording that refers to the given device.
+    CRect area = rect;
+    area.NormalizeRect();
+    // The frame is the rectangle, not the extent of what is drawn.
+    const RECT frame = MetaFileFrame(device, area.Width(), area.Height());
     CMetaFileDC recording;
-    if (!recording.CreateEnhanced(device, nullptr, nullptr, nullptr))
+    if (!recording.CreateEnhanced(device, nullptr, &frame, nullptr))
         return 0;
     // 2. The picture starts at the rectangle's top-left corner.
-    recording.SetWindowOrg(rect.left, rect.top);
+    recording.SetWindowOrg(area.left, area.top);
     if (paint)
         paint(recording);
     HENHMETAFILE metaFile = recording.CloseEnhanced();

@@ -1066,13 +1066,19 @@ void KxComponent::drawPads(KxGraphics& g, const CRect& rect)
 void KxComponent::createMetaFile(const char* path)
 {
     const std::unique_ptr<CDC> reference(getGraphics(0));
+    // The picture's frame is the component's bounds, whatever it draws.
+    CRect area = getBounds();
+    area.NormalizeRect();
+    const RECT frame = MetaFileFrame(reference.get(), area.Width(), area.Height());
     CMetaFileDC metaFile;
-    if (!reference || !path || !metaFile.CreateEnhanced(reference.get(), path, nullptr, nullptr))
+    if (!reference || !path || !metaFile.CreateEnhanced(reference.get(), path, &frame, nullptr))
         throwError(nullptr, "Unable to create metafile.");
     // The picture starts at the component's top-left corner: paintAll draws in
-    // the parent's coordinates, where that corner is the location.
-    metaFile.OffsetWindowOrg(location.x, location.y);
+    // the parent's coordinates, where that corner is the bounds' top-left.
+    metaFile.OffsetWindowOrg(area.left, area.top);
     {
+        // On a recorder the buffered context passes the drawing straight
+        // through, so the file holds lines, fills and text, not one bitmap.
         KxBufferedContext buffer(&metaFile, false);
         KxGraphics g(buffer.getGraphics(), false);
         paintAll(g);

@@ -79,7 +79,8 @@ bool KxComponent::onCommand(KxEvent& e)
     }
     case ID_EDIT_COPY:
         cutClip(dynamic_cast<KxComponent*>(clone()));
-        return true;
+        // Other programs get the copy as a picture (a metafile and a PNG).
+        return copyToClipboard(e, true);
     case ID_EDIT_PASTE:
         throwError(nullptr, "Not a container!");
     case ID_TO_PREVIOUS:

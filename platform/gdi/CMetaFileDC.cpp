@@ -108,6 +108,15 @@ HENHMETAFILE CMetaFileDC::CloseEnhanced()
     return data.release();
 }
 
+RECT MetaFileFrame(CDC* referenceDC, int width, int height)
+{
+    const DeviceCaps caps = referenceDC ? referenceDC->impl()->caps : DeviceCaps{};
+    auto hundredthsOfMm = [](int pixels, int dotsPerInch) {
+        return LONG(std::lround(std::max(pixels, 0) * 2540.0 / std::max(dotsPerInch, 1)));
+    };
+    return RECT{0, 0, hundredthsOfMm(width, caps.logPixelsX), hundredthsOfMm(height, caps.logPixelsY)};
+}
+
 HENHMETAFILE GetEnhMetaFile(LPCTSTR path)
 {
     if (!path)

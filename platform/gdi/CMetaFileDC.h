@@ -53,6 +53,10 @@ private:
     RECT frame_{};
 };
 
+// The frame (0.01 mm, right and bottom exclusive) of a picture of width x
+// height pixels of the reference device (the screen when null) from its origin.
+RECT MetaFileFrame(CDC* referenceDC, int width, int height);
+
 struct EnhMetaFileData
 {
     std::vector<std::uint8_t> bytes;

@@ -4,6 +4,9 @@
 #include "framework/KxCanvas.h"
 #include "framework/KxEvent.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CMetaFileDC.h"
+#include "framework/KxContainer.h"
+#include "graphics/KxGraphics.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMenu.h"
@@ -22,6 +25,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using canvas_test::Probe;
@@ -473,6 +478,69 @@ TEST_F(KxCanvasViewTest, CanvasMenuOffersItsCommandsAndOpensTheWorksheetDialog)
     EXPECT_EQ(ids, (std::vector<UINT>{57720, 0, 57714, 0, 701}));
     EXPECT_STREQ(caption, "Worksheet Properties");
     EXPECT_EQ(KxComponent::getMenuTarget(), nullptr);
+}
+
+// A panel with a frame, a hatched swatch and a caption.
+class LabelledPanel : public KxContainer
+{
+public:
+    LabelledPanel() : KxContainer("panel") {}
+    void paint(KxGraphics& g) override
+    {
+        CRect inside = getExtents();
+        g.setColor(RGB(230, 230, 250));
+        g.fillRect(inside);
+        g.fillHatchedRect(CRect(10, 40, 90, 90), RGB(0, 0, 200), RGB(255, 255, 255), HS_CROSS);
+        g.setColor(RGB(0, 0, 0));
+        g.drawLine(0, 30, inside.right, 30);
+        g.drawString("Feeder 3", 8, 8);
+    }
+};
+
+std::vector<std::uint32_t> recordTypes(const QString& path)
+{
+    QFile file(path);
+    std::vector<std::uint32_t> types;
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    const QByteArray bytes = file.readAll();
+    auto u32 = [&](qsizetype o) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.constData() + o, 4);
+        return v;
+    };
+    for (qsizetype o = 0; o + 8 <= bytes.size() && u32(o + 4) >= 8; o += u32(o + 4))
+        types.push_back(u32(o));
+    return types;
+}
+
+TEST_F(KxCanvasViewTest, SaveAsMetafileWritesTheDrawingFramedByTheBounds)
+{
+    auto* panel = new LabelledPanel;
+    panel->setBounds(CRect(20, 20, 420, 320));
+    canvas->add(panel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("panel.emf");
+    panel->createMetaFile(path.toLocal8Bit().constData());
+    const std::vector<std::uint32_t> types = recordTypes(path);
+    ASSERT_FALSE(types.empty());
+    auto count = [&](std::uint32_t type) { return std::count(types.begin(), types.end(), type); };
+    EXPECT_GT(count(84), 0) << "text as text";
+    EXPECT_GT(count(43) + count(86) + count(3), 0) << "fills as shapes";
+    EXPECT_GT(count(54) + count(87), 0) << "lines as lines";
+    for (std::uint32_t bitmapRecord : {76u, 77u, 81u})
+        EXPECT_EQ(count(bitmapRecord), 0) << "no bitmap record " << bitmapRecord;
+    HENHMETAFILE metaFile = GetEnhMetaFile(path.toLocal8Bit().constData());
+    ASSERT_NE(metaFile, nullptr);
+    ENHMETAHEADER header{};
+    ASSERT_NE(GetEnhMetaFileHeader(metaFile, sizeof header, &header), 0u);
+    CClientDC screen(view.get());
+    const RECT expected = MetaFileFrame(&screen, 400, 300);
+    EXPECT_EQ(header.rclFrame.left, 0);
+    EXPECT_EQ(header.rclFrame.top, 0);
+    EXPECT_EQ(header.rclFrame.right, expected.right);
+    EXPECT_EQ(header.rclFrame.bottom, expected.bottom);
+    DeleteEnhMetaFile(metaFile);
 }
 
 TEST_F(KxCanvasViewTest, PasteIsGreyedWhileTheClipIsEmpty)

@@ -2,6 +2,10 @@
 // the real (offscreen) clipboard.
 #include "framework/KxClipboard.h"
 #include "framework/KxComponent.h"
+#include "framework/KxContainer.h"
+#include "framework/KxEvent.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/WinMessages.h"
 #include "graphics/KxGraphics.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
@@ -231,6 +235,26 @@ TEST_F(KxClipboardTest, ComponentPicturesPaintTheComponentAtItsBounds)
     QImage picture = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2), qRgb(0, 0, 200));
+}
+
+TEST_F(KxClipboardTest, CopyKeepsTheComponentClipAndOffersOtherProgramsAPicture)
+{
+    KxContainer sheet("sheet");
+    auto* swatch = new Swatch(RGB(200, 0, 0));
+    swatch->setBounds(CRect(10, 10, 30, 25));
+    sheet.add(swatch);
+    KxEvent copy(nullptr, WM_COMMAND, ID_EDIT_COPY, 0, 0);
+    EXPECT_TRUE(swatch->onCommand(copy));
+    EXPECT_TRUE(KxComponent::isClip());
+    EXPECT_EQ(sheet.getComponentCount(), 1);
+    const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(m->hasFormat(QStringLiteral("image/emf")));
+    ASSERT_TRUE(m->hasFormat(QStringLiteral("image/png")));
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(m->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(png.size(), QSize(20, 15)) << "the picture is the component's bounds";
+    EXPECT_EQ(png.pixel(10, 7), qRgb(200, 0, 0));
+    KxComponent::clearClip();
 }
 
 } // namespace
