@@ -2,16 +2,13 @@
 
 #include "foundation/KxDate.h"
 #include "foundation/KxDouble.h"
+#include "records/KxCoordinates.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
-
-// Far beyond any device, well inside the int range: coordinates off screen
-// stay off screen without overflowing later arithmetic on them.
-constexpr double kPixelLimit = 1 << 28;
 
 double spanOrOne(double span)
 {
@@ -20,18 +17,11 @@ double spanOrOne(double span)
 
 } // namespace
 
-int KxGraphAxisScale::toInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return int(std::clamp(v, -kPixelLimit, kPixelLimit));
-}
-
 int KxGraphAxisScale::toPixel(double x, int width) const
 {
     if (std::isnan(x))
         x = minimum;
-    return toInt(std::trunc(double(width) / spanOrOne(span()) * (x - minimum) + 0.5));
+    return KxCoordinates::round(double(width) / spanOrOne(span()) * (x - minimum));
 }
 
 double KxGraphAxisScale::toValue(int offset, int width) const

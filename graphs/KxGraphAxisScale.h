@@ -65,10 +65,6 @@ struct WAVEMILL_EXPORT KxGraphAxisScale
     // negative or non-finite time.
     static KxString timeLabel(double seconds, int unit);
 
-    // A double converted to int after clamping (NaN gives 0): every
-    // value-to-pixel mapping ends here, so a value far off screen never
-    // overflows the conversion.
-    static int toInt(double v);
     // printf's "%.*f" and "%g" without the process locale.
     static KxString formatFixed(double v, int decimals);
     static KxString formatGeneral(double v);
