@@ -20,6 +20,7 @@ set(WAVEMILL_PUBLIC_HEADERS_wavemill "")
 # Headers that include Qt or serve only their own layer: built against, never
 # installed. Add a folder's own private headers here.
 set(WAVEMILL_PRIVATE_HEADERS
+  platform/core/QtText.h
   platform/gdi/GdiInternal.h
   platform/gdi/EmfRecorder.h
   platform/ui/CWndHost.h

@@ -1751,27 +1751,6 @@ BOOL CDC::GetOutputTextMetrics(TEXTMETRIC* metrics) const
     return GetTextMetrics(metrics);
 }
 
-namespace {
-
-QString removePrefixes(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-                result += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        result += text[i];
-    }
-    return result;
-}
-
-} // namespace
-
 int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
 {
     if (!rect)
@@ -1782,7 +1761,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format)
         count = int(std::strlen(text));
     QString str = textFromBytes(text, count);
     if (!(format & DT_NOPREFIX))
-        str = removePrefixes(str);
+        str = wavemill::detail::withoutMnemonics(str);
 
     const QFontMetrics metrics(d->deviceFont());
     const double xScale = std::fabs(d->xScale()) > 0 ? std::fabs(d->xScale()) : 1.0;

@@ -13,32 +13,6 @@
 
 namespace {
 
-bool validUtf8(const unsigned char* text, int count)
-{
-    int i = 0;
-    while (i < count) {
-        const unsigned char c = text[i];
-        int extra;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0)
-            extra = 1;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3;
-        else
-            return false;
-        if (count - i - 1 < extra)
-            return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((text[i + k] & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Ratio of cell height (ascent + descent) to character height for a family.
 double cellRatio(const QString& family)
 {
@@ -59,21 +33,6 @@ double cellRatio(const QString& family)
 }
 
 } // namespace
-
-QString textFromBytes(const char* text, int count)
-{
-    if (!text || count <= 0)
-        return QString();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (validUtf8(bytes, count))
-        return QString::fromUtf8(text, count);
-    return QString::fromLatin1(text, count);
-}
-
-std::string textToBytes(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
 
 QString resolveFaceName(const char* faceName, BYTE pitchAndFamily)
 {

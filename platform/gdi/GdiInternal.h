@@ -1,6 +1,7 @@
 #pragma once
 // Platform-internal: the descriptions behind the drawing objects and the state of
 // a device, on Qt types. Only platform/ sources include this header.
+#include "platform/core/QtText.h"
 #include "platform/gdi/CDC.h"
 
 #include <QBrush>
@@ -110,8 +111,8 @@ inline CRect fromQRect(const QRect& r)
 }
 
 // Text given to the device: UTF-8, or Latin-1 where the bytes are not UTF-8.
-QString textFromBytes(const char* text, int count);
-std::string textToBytes(const QString& text);
+using wavemill::detail::textFromBytes;
+using wavemill::detail::textToBytes;
 
 // The Qt font for a logical font at emPixels device pixels of character height.
 QFont resolveFont(const LOGFONT& logFont, double yScale);

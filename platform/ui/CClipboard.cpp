@@ -1,5 +1,6 @@
 #include "platform/ui/CClipboard.h"
 
+#include "platform/core/QtText.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/ui/CClipboardRender.h"
@@ -95,18 +96,7 @@ QStringList standardMimes(const std::string& name)
 
 bool isUtf8(const QByteArray& bytes)
 {
-    int i = 0, n = int(bytes.size());
-    while (i < n) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (follow < 0 || (follow > 0 && i + follow >= n))
-            return false;
-        for (int k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += follow + 1;
-    }
-    return true;
+    return wavemill::detail::isLosslessUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 // Library text is UTF-8 where it is valid and Latin-1 otherwise; other programs get UTF-8.

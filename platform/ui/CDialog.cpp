@@ -2,6 +2,7 @@
 
 #include "platform/core/CResourceException.h"
 #include "platform/core/CStringArray.h"
+#include "platform/core/QtText.h"
 #include "platform/gdi/CDC.h"
 #include "platform/res/ResourceImages.h"
 #include "platform/res/ResourceModule.h"
@@ -50,32 +51,26 @@ constexpr UINT kScrollTop = 6;
 constexpr UINT kScrollBottom = 7;
 constexpr UINT kScrollEnd = 8;
 
-QString qs(const char* text)
+using wavemill::detail::textFromBytes;
+using wavemill::detail::withoutMnemonics;
+
+QString qs(const char* text) { return textFromBytes(text); }
+
+// What Qt shows now, as the bytes the library gave when it is unchanged.
+CString cs(const QString& text, const CString& original = CString())
 {
-    return QString::fromUtf8(text ? text : "");
+    const std::string bytes =
+        wavemill::detail::textToBytes(text, std::string_view(original.GetString(), size_t(original.GetLength())));
+    return CString(bytes.c_str());
 }
 
-CString cs(const QString& text)
-{
-    return CString(text.toUtf8().constData());
-}
+// The bytes an item of a list or combo box was added from.
+constexpr int kItemBytesRole = Qt::UserRole + 1;
 
-// "&File" shows "File" with F as mnemonic; "&&" is a literal ampersand.
-QString withoutPrefixes(const QString& text)
+CString itemBytes(const QString& shown, const QVariant& bytes)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-                out += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
+    const QByteArray original = bytes.toByteArray();
+    return cs(shown, CString(original.constData()));
 }
 
 QString toCrLf(const QString& text)
@@ -211,8 +206,11 @@ void CDialogItem::attach()
     // CWnd::SetWindowText through a CWnd* only sets the widget's title: take
     // it as the control's text.
     QObject::connect(w, &QWidget::windowTitleChanged, w, [this](const QString& title) {
-        if (!m_syncingText)
-            SetText(title.toUtf8().constData());
+        if (!m_syncingText) {
+            CString given;
+            CWnd::GetWindowText(given);
+            SetText(cs(title, given));
+        }
     });
     // What the user types changes the text too.
     if (auto* line = qobject_cast<QLineEdit*>(w))
@@ -239,15 +237,21 @@ CString CDialogItem::GetText() const
     if (qobject_cast<QLabel*>(w))
         return m_rawText; // with its & prefixes, as it was set
     if (auto* line = qobject_cast<QLineEdit*>(w))
-        return cs(line->text());
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
-        return cs(toCrLf(edit->toPlainText()));
+        return cs(line->text(), m_rawText);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        const QString shown = edit->toPlainText();
+        return shown == fromCrLf(qs(m_rawText)) ? m_rawText : cs(toCrLf(shown));
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return cs(button->text());
+        return cs(button->text(), m_rawText);
     if (auto* group = qobject_cast<QGroupBox*>(w))
-        return cs(group->title());
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return cs(combo->currentText());
+        return cs(group->title(), m_rawText);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int index = combo->currentIndex();
+        if (index >= 0 && combo->currentText() == combo->itemText(index))
+            return itemBytes(combo->itemText(index), combo->itemData(index, kItemBytesRole));
+        return cs(combo->currentText(), m_rawText);
+    }
     return m_rawText;
 }
 
@@ -255,9 +259,9 @@ void CDialogItem::SetText(const char* text)
 {
     const QString value = qs(text);
     QWidget* w = m_itemWidget;
+    m_rawText = text ? text : "";
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        m_rawText = text ? text : "";
-        label->setText((m_controlStyle & SS_NOPREFIX) ? value : withoutPrefixes(value));
+        label->setText((m_controlStyle & SS_NOPREFIX) ? value : withoutMnemonics(value));
     } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setText(value);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
@@ -271,8 +275,6 @@ void CDialogItem::SetText(const char* text)
             combo->setEditText(value);
         else
             combo->setCurrentIndex(combo->findText(value));
-    } else {
-        m_rawText = text ? text : "";
     }
     syncWindowText();
 }
@@ -339,6 +341,7 @@ int CDialogItem::insertItem(int index, const char* text, bool sorted)
             }
         }
         list->insertItem(index, value);
+        list->item(index)->setData(kItemBytesRole, QByteArray(text ? text : ""));
         return index;
     }
     if (auto* combo = qobject_cast<QComboBox*>(m_itemWidget)) {
@@ -356,6 +359,7 @@ int CDialogItem::insertItem(int index, const char* text, bool sorted)
         }
         const int selected = combo->currentIndex();
         combo->insertItem(index, value);
+        combo->setItemData(index, QByteArray(text ? text : ""), kItemBytesRole);
         // Adding entries never selects one, as in the original controls.
         combo->setCurrentIndex(selected < 0 ? -1 : (selected >= index ? selected + 1 : selected));
         syncWindowText();
@@ -407,10 +411,10 @@ CString CDialogItem::GetItemText(int index) const
 {
     if (auto* list = qobject_cast<QListWidget*>(m_itemWidget)) {
         if (index >= 0 && index < list->count())
-            return cs(list->item(index)->text());
+            return itemBytes(list->item(index)->text(), list->item(index)->data(kItemBytesRole));
     } else if (auto* combo = qobject_cast<QComboBox*>(m_itemWidget)) {
         if (index >= 0 && index < combo->count())
-            return cs(combo->itemText(index));
+            return itemBytes(combo->itemText(index), combo->itemData(index, kItemBytesRole));
     }
     return CString();
 }
@@ -771,7 +775,7 @@ QWidget* CDialog::createControl(const DialogControl& control)
             if (!image.isNull())
                 label->setPixmap(QPixmap::fromImage(image));
         } else {
-            label->setText((style & SS_NOPREFIX) ? text : withoutPrefixes(text));
+            label->setText((style & SS_NOPREFIX) ? text : withoutMnemonics(text));
             const Qt::Alignment horizontal = type == SS_CENTER  ? Qt::AlignHCenter
                                              : type == SS_RIGHT ? Qt::AlignRight
                                                                 : Qt::AlignLeft;
@@ -944,7 +948,7 @@ bool CDialog::build(bool modal)
     AttachWidget(dialog, true);
     // CWnd::SetWindowText through a CWnd* reaches only the Qt title.
     QObject::connect(dialog, &QWidget::windowTitleChanged, dialog,
-                     [this](const QString& title) { m_caption = cs(title); });
+                     [this](const QString& title) { m_caption = cs(title, m_caption); });
     m_caption = tmpl.caption.c_str();
     CWnd::SetWindowText(m_caption);
 

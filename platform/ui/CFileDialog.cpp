@@ -1,23 +1,30 @@
 #include "platform/ui/CFileDialog.h"
 
+#include "platform/core/QtText.h"
 #include "platform/ui/CModalDriver.h"
-#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ModalWidget.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 QString qs(const CString& text)
 {
-    return QString::fromUtf8(text.GetString());
+    return wavemill::detail::textFromBytes(text.GetString(), text.GetLength());
 }
 
-CString cs(const QString& text)
+// What Qt shows now, as the bytes the library gave when it is unchanged.
+CString cs(const QString& text, const CString& original = CString())
 {
-    return CString(text.toUtf8().constData());
+    const std::string bytes =
+        wavemill::detail::textToBytes(text, std::string_view(original.GetString(), size_t(original.GetLength())));
+    return CString(bytes.c_str());
 }
 
 std::vector<CString> splitPatterns(const CString& text)
@@ -69,7 +76,7 @@ std::vector<FileDialogFilter> CFileDialog::ParseFilter(LPCTSTR filter)
     std::vector<FileDialogFilter> out;
     if (!filter)
         return out;
-    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    const QStringList parts = wavemill::detail::textFromBytes(filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty())
             break; // "||" ends the list
@@ -84,25 +91,34 @@ std::vector<FileDialogFilter> CFileDialog::ParseFilter(LPCTSTR filter)
 
 void CFileDialog::SetResultPath(LPCTSTR path)
 {
-    QString value = QString::fromUtf8(path ? path : "");
-    if (!value.isEmpty() && m_defaultExt.GetLength() > 0 && QFileInfo(value).suffix().isEmpty())
-        value += QLatin1Char('.') + qs(m_defaultExt);
-    m_path = cs(value);
+    m_path = path ? path : "";
+    if (m_path.GetLength() > 0 && m_defaultExt.GetLength() > 0 && GetFileExt().GetLength() == 0)
+        m_path += CString(".") + m_defaultExt;
 }
 
+// The parts of the path are taken from its bytes, so a name that is not UTF-8
+// comes back as it was.
 CString CFileDialog::GetFileName() const
 {
-    return cs(QFileInfo(qs(m_path)).fileName());
+    const std::string_view path(m_path.GetString(), size_t(m_path.GetLength()));
+    const size_t slash = path.rfind('/');
+    return CString(std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)).c_str());
 }
 
 CString CFileDialog::GetFileExt() const
 {
-    return cs(QFileInfo(qs(m_path)).suffix());
+    const CString name = GetFileName();
+    const std::string_view text(name.GetString(), size_t(name.GetLength()));
+    const size_t dot = text.rfind('.');
+    return dot == std::string_view::npos ? CString() : CString(std::string(text.substr(dot + 1)).c_str());
 }
 
 CString CFileDialog::GetFileTitle() const
 {
-    return cs(QFileInfo(qs(m_path)).completeBaseName());
+    const CString name = GetFileName();
+    const std::string_view text(name.GetString(), size_t(name.GetLength()));
+    const size_t dot = text.rfind('.');
+    return CString(std::string(dot == std::string_view::npos ? text : text.substr(0, dot)).c_str());
 }
 
 INT_PTR CFileDialog::DoModal()
@@ -141,6 +157,15 @@ INT_PTR CFileDialog::DoModal()
     if (dialog->exec() != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
         return IDCANCEL;
     m_nFilterIndex = int(filters.indexOf(dialog->selectedNameFilter())) + 1;
-    SetResultPath(dialog->selectedFiles().front().toUtf8().constData());
+    // A folder or a name the user kept comes back as the bytes it was given.
+    const QFileInfo chosen(dialog->selectedFiles().front());
+    CString folder(m_strInitialDir);
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder = CString(std::string(folder.GetString(), size_t(folder.GetLength() - 1)).c_str());
+    CString path = cs(chosen.path(), folder);
+    if (path.GetLength() == 0 || path[path.GetLength() - 1] != '/')
+        path += "/";
+    path += cs(chosen.fileName(), m_initialFileName);
+    SetResultPath(path);
     return IDOK;
 }

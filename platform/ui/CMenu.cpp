@@ -1,9 +1,10 @@
 #include "platform/ui/CMenu.h"
 
+#include "platform/core/QtText.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/CModalDriver.h"
-#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ModalWidget.h"
 
 #include <QAction>
 #include <QCursor>
@@ -141,23 +142,12 @@ MenuItemData makeItem(UINT flags, UINT_PTR idOrPopup, LPCTSTR text)
     return item;
 }
 
+// The item's text without its mnemonic marks and without the accelerator
+// text after a tab.
 QString plainText(const CString& text)
 {
-    QString out;
-    const QString source = QString::fromUtf8(text.GetString());
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        if (source[i] == QLatin1Char('\t'))
-            break;
-        if (source[i] == QLatin1Char('&')) {
-            if (i + 1 < source.size() && source[i + 1] == QLatin1Char('&')) {
-                out += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        out += source[i];
-    }
-    return out;
+    const QString source = wavemill::detail::textFromBytes(text.GetString(), text.GetLength());
+    return wavemill::detail::withoutMnemonics(source.left(source.indexOf(QLatin1Char('\t'))));
 }
 
 UINT findCommand(const MenuNode* node, const QString& text, int depth = 0)
@@ -184,7 +174,7 @@ void fillQMenu(QMenu& menu, const MenuNode* node, int depth = 0)
             menu.addSeparator();
             continue;
         }
-        const QString text = QString::fromUtf8(item.text.GetString());
+        const QString text = wavemill::detail::textFromBytes(item.text.GetString(), item.text.GetLength());
         if (item.popup) {
             QMenu* sub = menu.addMenu(text);
             sub->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
@@ -453,7 +443,7 @@ BOOL CMenu::DeleteMenu(UINT item, UINT flags)
 
 UINT CMenu::FindCommand(LPCTSTR text) const
 {
-    return findCommand(node(), QString::fromUtf8(text ? text : ""));
+    return findCommand(node(), wavemill::detail::textFromBytes(text));
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)

@@ -1,10 +1,11 @@
 #include "platform/ui/CMessageBox.h"
 
+#include "platform/core/QtText.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/CModalDriver.h"
-#include "platform/ui/ModalWidget.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/ModalWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,8 +53,8 @@ int MessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type)
         return driver->messageBox(request);
 
     QWidget* parent = modalOwnerWidget(owner);
-    ModalWidget<QMessageBox> box(iconOf(type), QString::fromUtf8(request.caption.c_str()),
-                                 QString::fromUtf8(request.text.c_str()), QMessageBox::NoButton, parent);
+    ModalWidget<QMessageBox> box(iconOf(type), wavemill::detail::textFromBytes(request.caption),
+                                 wavemill::detail::textFromBytes(request.text), QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     const std::vector<ButtonSpec> buttons = buttonsOf(type);
     std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;

@@ -2,6 +2,7 @@
 
 #include "platform/core/CException.h"
 #include "platform/core/PlatformClock.h"
+#include "platform/core/QtText.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CPaintDC.h"
@@ -320,7 +321,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         m_host->setAttribute(Qt::WA_ShowWithoutActivating);
         m_host->setFocusPolicy(Qt::NoFocus);
     }
-    m_host->setWindowTitle(QString::fromUtf8(m_text.GetString()));
+    m_host->setWindowTitle(wavemill::detail::textFromBytes(m_text.GetString(), m_text.GetLength()));
     if (child) {
         m_host->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
         if (!(cs.style & WS_VISIBLE))
@@ -727,7 +728,7 @@ void CWnd::SetWindowText(LPCTSTR text)
 {
     m_text = text ? text : "";
     if (m_widget)
-        m_widget->setWindowTitle(QString::fromUtf8(m_text.GetString()));
+        m_widget->setWindowTitle(wavemill::detail::textFromBytes(m_text.GetString(), m_text.GetLength()));
 }
 
 void CWnd::GetWindowText(CString& text) const

@@ -398,3 +398,39 @@ TEST_F(DialogTest, WindowRectHalvesAndDoubles)
         EXPECT_EQ(again.Height(), half.Height() * 2);
     });
 }
+
+TEST_F(DialogTest, TextKeepsItsBytesUnlessEdited)
+{
+    // Names read from old worksheets are Latin-1: "Müller" with ü as one byte.
+    const char* const latin1 = "M\xFCller";
+    const char* const latin1Lines = "Zeile \xFC\r\nzwei";
+    CDialog dialog("TESTDLG");
+    run(dialog, [&](CDialog& d) {
+        d.SetDlgItemText(100, latin1);
+        d.SetDlgItemText(101, latin1Lines);
+        d.GetDlgItem(300)->AddString(latin1);
+        d.GetDlgItem(400)->AddString(latin1);
+        d.GetDlgItem(400)->SetCurSel(0);
+        d.SetWindowText(latin1);
+
+        // Shown without replacement characters...
+        auto* line = qobject_cast<QLineEdit*>(d.GetDlgItem(100)->GetWidget());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QString::fromUtf8("M\xC3\xBCller"));
+        EXPECT_EQ(d.widget()->windowTitle(), QString::fromUtf8("M\xC3\xBCller"));
+        // ...and read back, untouched, as the very same bytes.
+        EXPECT_EQ(d.GetDlgItemText(100), latin1);
+        EXPECT_EQ(d.GetDlgItemText(101), latin1Lines);
+        EXPECT_EQ(d.GetDlgItem(300)->GetItemText(0), latin1);
+        EXPECT_EQ(d.GetDlgItemText(400), latin1);
+        EXPECT_EQ(d.GetWindowText(), latin1);
+
+        // Edited text comes back as UTF-8 and shows the same text again.
+        line->setText(QString::fromUtf8("M\xC3\xBCller & S\xC3\xB6hne \xE2\x82\xAC"));
+        const CString edited = d.GetDlgItemText(100);
+        EXPECT_EQ(edited, "M\xC3\xBCller & S\xC3\xB6hne \xE2\x82\xAC");
+        d.SetDlgItemText(100, edited);
+        EXPECT_EQ(line->text(), QString::fromUtf8("M\xC3\xBCller & S\xC3\xB6hne \xE2\x82\xAC"));
+        EXPECT_EQ(d.GetDlgItemText(100), edited);
+    });
+}
