@@ -302,8 +302,8 @@ void KxComponent::componentShown() {}
 void KxComponent::componentDragging() {}
 void KxComponent::focusGained() {}
 void KxComponent::focusLost() {}
-void KxComponent::resolve() {}
-void KxComponent::resolveAll() { resolve(); }
+void KxComponent::resolve(CObject*) {}
+void KxComponent::resolveAll(CObject* object) { resolve(object); }
 
 // ---- hit testing -----------------------------------------------------------------
 

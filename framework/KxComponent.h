@@ -148,8 +148,10 @@ public:
     virtual HTREEITEM populate(CTreeCtrl& tree, HTREEITEM parentItem);
     virtual HTREEITEM populateAll(CTreeCtrl& tree, HTREEITEM parentItem);
     virtual void enumComponents(KxVector<KxComponent>& list, const char* className);
-    virtual void resolve();
-    virtual void resolveAll();
+    // After a tree was read: binds to object (a record producer, say) when
+    // this component is the one it belongs to.
+    virtual void resolve(CObject* object);
+    virtual void resolveAll(CObject* object);
 
     // ---- plain accessors -----------------------------------------------------
     static int getInstanceCount() { return iCount; }

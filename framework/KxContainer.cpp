@@ -308,11 +308,11 @@ HTREEITEM KxContainer::populateAll(CTreeCtrl& tree, HTREEITEM parentItem)
     return populate(tree, parentItem);
 }
 
-void KxContainer::resolveAll()
+void KxContainer::resolveAll(CObject* object)
 {
-    KxComponent::resolveAll();
+    KxComponent::resolveAll(object);
     for (KxComponent* child : children)
-        child->resolveAll();
+        child->resolveAll(object);
 }
 
 // ---- persistence and copy ----------------------------------------------------------

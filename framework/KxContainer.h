@@ -82,7 +82,7 @@ public:
     void enumHashTable(KxVector<KxComponent>& list) override;
     void applyHashTable(KxVector<KxComponent>& list) override;
     HTREEITEM populateAll(CTreeCtrl& tree, HTREEITEM parentItem) override;
-    void resolveAll() override;
+    void resolveAll(CObject* object) override;
 
     static int getContainerCount() { return iCount; }
 

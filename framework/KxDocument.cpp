@@ -82,10 +82,10 @@ void KxDocument::populateAll(CTreeCtrl& tree, HTREEITEM parentItem)
         canvas->populateAll(tree, parentItem);
 }
 
-void KxDocument::resolveAll(CObject*)
+void KxDocument::resolveAll(CObject* producer)
 {
     for (KxCanvas* canvas : liveCanvases())
-        canvas->resolveAll();
+        canvas->resolveAll(producer);
 }
 
 void KxDocument::Serialize(CArchive& archive)

@@ -36,8 +36,8 @@ public:
     void setModified(bool modified);
     bool isModified() const;
     void populateAll(CTreeCtrl& tree, HTREEITEM parentItem);
-    // Lets every canvas's tree bind to records after reading. The producer is
-    // handed on for hosts that bind by object; the tree's own resolve runs.
+    // Lets every canvas's tree bind to the record producer after reading (curves
+    // bind to the producer whose source they name).
     void resolveAll(CObject* producer = nullptr);
 
     // The canvases as an object array: a count, then each canvas as an object.
