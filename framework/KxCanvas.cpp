@@ -25,6 +25,7 @@ int KxCanvas::iCount = 0;
 KxVector<KxCanvas> KxCanvas::vValid;
 KxCanvas::GlobalSwitch KxCanvas::fastScrollPanes;
 KxCanvas::GlobalSwitch KxCanvas::animateTooltips;
+KxCanvas::ToolTipFactory KxCanvas::pToolTipFactory = nullptr;
 KxCanvas::GlobalSwitch KxCanvas::analysisOnDrags{&KxPanel::isCalcOnDrag, &KxPanel::setCalcOnDrag};
 
 namespace {

@@ -155,6 +155,11 @@ public:
     static GlobalSwitch fastScrollPanes;
     static GlobalSwitch animateTooltips;
     static GlobalSwitch analysisOnDrags;
+    // Every host window owns a tooltip window, which the tooltip classes above
+    // this folder make through this factory once they are linked in (null
+    // otherwise, and the host has none).
+    using ToolTipFactory = CWnd* (*)(CWnd* owner, KxCanvas* fallbackCanvas);
+    static ToolTipFactory pToolTipFactory;
 
     // ---- fields ------------------------------------------------------------------
     KxBitSet options;       // bit 0 grid dots

@@ -5,6 +5,7 @@
 #include "platform/core/WinTypes.h"
 #include "platform/ui/WinMessages.h"
 
+#include <memory>
 #include <utility>
 
 // What the two canvas host windows (the scrolling view and the pop-up window)
@@ -18,7 +19,26 @@
 template <class Host, class Window>
 class KxCanvasHost : public Window
 {
+public:
+    // The host's tooltip window (owned), or null.
+    CWnd* getToolTip() const { return toolTip.get(); }
+
 protected:
+    // The tooltip window is made when the host window is created and goes
+    // when it is destroyed.
+    void createToolTip()
+    {
+        if (!toolTip && KxCanvas::pToolTipFactory)
+            toolTip.reset(KxCanvas::pToolTipFactory(this, nullptr));
+    }
+    void destroyToolTip()
+    {
+        std::unique_ptr<CWnd> gone = std::move(toolTip);
+        if (gone && gone->GetSafeHwnd())
+            gone->DestroyWindow();
+    }
+    std::unique_ptr<CWnd> toolTip;
+
     // Runs the work, reporting a library exception it throws (then false).
     template <class Work>
     static bool guarded(Work&& work)

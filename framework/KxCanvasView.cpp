@@ -448,12 +448,14 @@ int KxCanvasView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CScrollView::OnCreate(lpCreateStruct) == -1)
         return -1;
     SetTimer(TIMER_ID, TIMER_PERIOD_MS);
+    createToolTip();
     return 0;
 }
 
 void KxCanvasView::OnDestroy()
 {
     KillTimer(TIMER_ID);
+    destroyToolTip();
     if (bDragScroll)
         bDragScroll = false;
     CScrollView::OnDestroy();

@@ -129,8 +129,6 @@ protected:
     double margin;
     int printMode;
     KxVector<KxCanvas> pages;
-    // The tooltip window of the view belongs to the tooltip classes; the view
-    // has none until they provide it.
 
 private:
     bool loadImage(CBitmap& image, CRect& imageRect, bool& right, bool& enabled, const char* name,

@@ -46,6 +46,7 @@ int KxCanvasWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    createToolTip();
     if (!canvas) {
         canvas = new KxCanvas;
         // One column of children.
@@ -66,6 +67,7 @@ void KxCanvasWnd::OnDestroy()
         owned->removeObserver(this);
         delete owned;
     }
+    destroyToolTip();
     CWnd::OnDestroy();
 }
 

@@ -73,7 +73,6 @@ protected:
     KxCanvas* canvas; // owned
     bool autoHide;    // hide on losing the focus
     bool animate;     // the next paint rolls the content down
-    // The tooltip window belongs to the tooltip classes; none until they provide it.
 
 private:
     int rollAngle = 0; // 5..85 while rolling down, 0 otherwise

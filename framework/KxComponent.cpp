@@ -1024,7 +1024,7 @@ void KxComponent::paint(KxGraphics&) {}
 
 void KxComponent::paintXOR(KxGraphics& g) { g.drawRect(extents); }
 
-void KxComponent::drawEnhancedToolTip(KxGraphics&) {}
+void KxComponent::drawEnhancedToolTip(KxGraphics&, const CRect&) {}
 
 void KxComponent::drawFocus(KxGraphics&) {}
 

@@ -95,7 +95,8 @@ public:
     // it. Null without a tree that reaches a window.
     virtual CDC* getGraphics(CWnd* window);
     virtual CDC* getGraphics(int index);
-    virtual void drawEnhancedToolTip(KxGraphics& g);
+    // Draws into box, the enhanced area of the tooltip (the context is clipped to it).
+    virtual void drawEnhancedToolTip(KxGraphics& g, const CRect& box);
     virtual void drawFocus(KxGraphics& g);
 
     // ---- events ---------------------------------------------------------------
