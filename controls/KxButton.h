@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "controls/KxLabel.h"
 
 // A label that reacts to presses as a push or toggle button and draws arrow and
 // sign shapes for the captions "<<", ">>", "+" and "-". A release inside raises
 // an action event without a name.
-class KxButton : public KxLabel
+class WAVEMILL_EXPORT KxButton : public KxLabel
 {
     DECLARE_SERIAL(KxButton)
 public:

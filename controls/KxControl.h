@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "framework/KxComponent.h"
 
 // The value model of sliders and gauges: a normalised position in 0..1 with an
 // aperture, mapped to a value by a multiplier and an offset.
-class KxControl : public KxComponent
+class WAVEMILL_EXPORT KxControl : public KxComponent
 {
     DECLARE_SERIAL(KxControl)
 public:

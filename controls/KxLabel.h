@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "framework/KxComponent.h"
 
 class KxImage;
@@ -7,7 +8,7 @@ class CFont;
 // The text-bearing component: a caption with alignment and colours, an
 // optional border in the global look, an optional marker glyph at its left
 // edge and optionally rotated text.
-class KxLabel : public KxComponent
+class WAVEMILL_EXPORT KxLabel : public KxComponent
 {
     DECLARE_SERIAL(KxLabel)
 public:

@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/CDialog.h"
 
 class KxLabel;
 
 // The label's properties dialog ("KXLABEL"): the text in edit 100, stored back
 // with setText on OK.
-class KxLabelDialog : public CDialog
+class WAVEMILL_EXPORT KxLabelDialog : public CDialog
 {
 public:
     static constexpr int IDC_LABEL_TEXT = 100;

@@ -2,12 +2,13 @@
 // The properties dialog of a component: the template of the nearest class of
 // the component's class chain that has one ("KxComponent" when none does).
 // Control 100 shows the component's name; OK stores it back.
+#include "platform/core/WavemillExport.h"
 #include "dialogs/KxDialog.h"
 #include "foundation/KxString.h"
 
 class KxComponent;
 
-class KxComponentDialog : public KxDialog
+class WAVEMILL_EXPORT KxComponentDialog : public KxDialog
 {
     DECLARE_DYNAMIC(KxComponentDialog)
 public:

@@ -4,6 +4,7 @@
 // of check boxes to bits and a run of radio buttons to an index. Its text
 // fields follow KxFieldDialog: OK writes back only what the user changed and
 // refuses a number field that does not read.
+#include "platform/core/WavemillExport.h"
 #include "controls/KxFieldDialog.h"
 #include "foundation/KxString.h"
 #include "foundation/KxStringArray.h"
@@ -12,7 +13,7 @@
 
 class KxGraphics;
 
-class KxDialog : public KxFieldDialog
+class WAVEMILL_EXPORT KxDialog : public KxFieldDialog
 {
     DECLARE_DYNAMIC(KxDialog)
 public:

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 // A growable array of fixed-size elements, copied in and out as bytes. An
 // increment of 0 makes the capacity double. Running out of memory throws the
 // plain text "Memory Error" (a const char*).
-class KxArrayBuffer
+class WAVEMILL_EXPORT KxArrayBuffer
 {
 public:
     KxArrayBuffer(int elementSize, int initialCapacity = 0, int increment = 0);

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 // Turns a false condition into a KxException titled "Assertion failed". A routine
 // constructs one with a message describing its work and assigns each step's
 // result to it; the first false result throws.
-class KxAssertion
+class WAVEMILL_EXPORT KxAssertion
 {
 public:
     // The message of the most recently constructed assertion, shared by all.

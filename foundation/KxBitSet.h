@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxSerializable.h"
 
 // 32 flags in one word; flag i is taken modulo 32 (bit 0 the least significant).
 // Archived as the 32-bit word alone.
-class KxBitSet : public KxSerializable
+class WAVEMILL_EXPORT KxBitSet : public KxSerializable
 {
 public:
     KxBitSet(int bits = 0) : bits(bits) {}

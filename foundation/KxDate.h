@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 // A time in whole seconds since 1970-01-01 00:00 UTC; a negative time is invalid.
-class KxDate
+class WAVEMILL_EXPORT KxDate
 {
 public:
     // Finite values >= 0 are truncated to whole seconds; anything else

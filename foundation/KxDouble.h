@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 #include <compare>
@@ -7,7 +8,7 @@
 // A double value with the library's number texts: short labels with engineering
 // prefixes (P, T, G, M, K, m, u, n, p) for axes, tables and meters, and a
 // compact general form. Every text is produced without the process locale.
-class KxDouble
+class WAVEMILL_EXPORT KxDouble
 {
 public:
     static const char* const szClass;

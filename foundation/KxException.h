@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "platform/core/CException.h"
 
@@ -6,7 +7,7 @@
 // naming the problem and an optional cause. Created on the heap, thrown by
 // pointer and released by the catcher with Delete(); deleting it deletes the
 // cause chain.
-class KxException : public CException
+class WAVEMILL_EXPORT KxException : public CException
 {
     DECLARE_DYNAMIC(KxException)
 public:

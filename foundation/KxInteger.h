@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 // An int value with rounding to multiples (used for tick and grid steps).
-class KxInteger
+class WAVEMILL_EXPORT KxInteger
 {
 public:
     static constexpr int MINIMUM = -2147483647 - 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "platform/core/CObject.h"
 
@@ -6,7 +7,7 @@
 
 // Root of the library's classes: run-time class record (name, schema, creation by
 // name), cloning through that record, a printable form and an identity hash.
-class KxObject : public CObject
+class WAVEMILL_EXPORT KxObject : public CObject
 {
     DECLARE_SERIAL(KxObject)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxSerializable.h"
 #include "foundation/KxStreamable.h"
 #include "foundation/KxString.h"
@@ -11,7 +12,7 @@
 // the reading constructor are defined in io/KxPropertiesText.cpp; read is
 // declared first so that the class's virtual table is emitted there as well,
 // and a build without io/ has no unresolved references from this class.
-class KxProperties : public KxSerializable, public KxStreamable
+class WAVEMILL_EXPORT KxProperties : public KxSerializable, public KxStreamable
 {
 public:
     // Lines beginning with '#' or '!' become the header text, whole; "//"

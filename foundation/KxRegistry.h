@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 class KxProperties;
@@ -8,7 +9,7 @@ class KxStringArray;
 // "Software\\company\\product"; sub-keys are addressed by dotted paths
 // ("display.colours" is "Software\\company\\product\\display\\colours").
 // Failures show only in the results (false or an empty string).
-class KxRegistry
+class WAVEMILL_EXPORT KxRegistry
 {
 public:
     // context 0: the current user's branch, 1: the machine-wide branch.

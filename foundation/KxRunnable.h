@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 // Work that a KxThread runs in short steps on its own thread.
-class KxRunnable
+class WAVEMILL_EXPORT KxRunnable
 {
 public:
     virtual ~KxRunnable() = default;

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 class CArchive;
 
 // A value that writes itself into the binary archive in its own form (a version
 // number followed by its fields) without the archive's object framing.
-class KxSerializable
+class WAVEMILL_EXPORT KxSerializable
 {
 public:
     virtual void writeObject(CArchive& archive) const = 0;

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 class KxFileReader;
 class KxFileWriter;
 
 // An object with a text form in token files.
-class KxStreamable
+class WAVEMILL_EXPORT KxStreamable
 {
 public:
     // Reads the object from the token stream; false when the text does not hold one.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxSerializable.h"
 
 #include <cstdarg>
@@ -8,7 +9,7 @@
 // unsigned; a failed search gives NULL_INDEX (all bits set, -1 as an int).
 // Comparisons ignore case unless bCaseSensitive is set. Empty strings share one
 // static buffer, so making and dropping them allocates nothing.
-class KxString : public KxSerializable
+class WAVEMILL_EXPORT KxString : public KxSerializable
 {
 public:
     static constexpr unsigned NULL_INDEX = ~0u;

@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxSerializable.h"
 #include "foundation/KxString.h"
 #include "foundation/KxVectorBuffer.h"
 
 // An owned list of terminated character strings: texts are duplicated on
 // insertion and freed on removal.
-class KxStringArray : public KxSerializable
+class WAVEMILL_EXPORT KxStringArray : public KxSerializable
 {
 public:
     // Default token delimiters: " \t\n".

@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "platform/core/WinTypes.h"
 
 struct HCURSOR__;
 
 // A few platform queries, all static.
-class KxSystem
+class WAVEMILL_EXPORT KxSystem
 {
 public:
     // The platform family, computed once by getName().

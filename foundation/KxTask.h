@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxVector.h"
 
 // A unit of deferred work of the user-interface thread. Tasks wait in one
 // process-wide queue, each at most once, and the application runs them in its
 // idle time. A task with queued children (tasks naming it as their parent) is
 // busy and is skipped until they have left the queue.
-class KxTask
+class WAVEMILL_EXPORT KxTask
 {
 public:
     // The queue, in insertion order. Used on the user-interface thread only.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxObject.h"
 #include "foundation/KxRunnable.h"
 #include "foundation/KxString.h"
@@ -14,7 +15,7 @@
 // destroying it requests a stop and waits for the current run to end. A
 // subclass that overrides run() stops the thread in its own destructor: while
 // this destructor waits, the subclass's part is already gone.
-class KxThread : public KxObject, public KxRunnable
+class WAVEMILL_EXPORT KxThread : public KxObject, public KxRunnable
 {
     DECLARE_DYNAMIC(KxThread)
 public:

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 // A growable list of untyped pointers, compared by identity. The buffer never
 // owns what its elements point to; it frees only its slot array. Slots from
 // count up to capacity hold null.
-class KxVectorBuffer
+class WAVEMILL_EXPORT KxVectorBuffer
 {
 public:
     // The shared null slot that indexing outside the buffer refers to.

@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/CWinApp.h"
 
 class KxTask;
 
 // The host's application object: its idle time runs the library's task queue
 // (deferred layouts of canvases, analysis views recomputing, viewport buffers).
-class KxApp : public CWinApp
+class WAVEMILL_EXPORT KxApp : public CWinApp
 {
     DECLARE_DYNAMIC(KxApp)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxBitSet.h"
 #include "foundation/KxTask.h"
 #include "foundation/KxVector.h"
@@ -15,7 +16,7 @@ struct MSG;
 
 // The idle task of one canvas: the components that wait for a deferred
 // re-layout after structural changes (not owned).
-class KxCanvasUpdater : public KxTask
+class WAVEMILL_EXPORT KxCanvasUpdater : public KxTask
 {
 public:
     explicit KxCanvasUpdater(KxCanvas* canvas) : canvas(canvas) {}
@@ -37,7 +38,7 @@ private:
 // (capture, then focus, then position), draws the white sheet with optional
 // grid dots and the rubber band, defers re-layouts to idle time and resolves
 // listener links when a tree is written and read.
-class KxCanvas : public KxContainer
+class WAVEMILL_EXPORT KxCanvas : public KxContainer
 {
     DECLARE_SERIAL(KxCanvas)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "foundation/KxVector.h"
 #include "framework/KxCanvasHost.h"
@@ -17,7 +18,7 @@ class KxGraphics;
 // to the component whose popup menu was shown, feeds its 500 ms timer to the
 // canvas and reports library exceptions instead of letting them reach the
 // window system.
-class KxCanvasView : public KxCanvasHost<KxCanvasView, CScrollView>
+class WAVEMILL_EXPORT KxCanvasView : public KxCanvasHost<KxCanvasView, CScrollView>
 {
     DECLARE_DYNCREATE(KxCanvasView)
 public:

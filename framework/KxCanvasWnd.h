@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CPoint.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CSize.h"
@@ -11,7 +12,7 @@ class KxEvent;
 
 // A pop-up child window that owns its own canvas (a drop-down panel): it rolls
 // its content down when shown and hides itself when it loses the focus.
-class KxCanvasWnd : public KxCanvasHost<KxCanvasWnd, CWnd>
+class WAVEMILL_EXPORT KxCanvasWnd : public KxCanvasHost<KxCanvasWnd, CWnd>
 {
     DECLARE_DYNCREATE(KxCanvasWnd)
 public:

@@ -2,6 +2,7 @@
 // Exchanges data with the system clipboard: text under the three text formats
 // at once (so spreadsheets and editors accept it), and pictures of components
 // as a bitmap or as an enhanced metafile.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CRect.h"
 #include "platform/ui/WinMessages.h"
 
@@ -11,7 +12,7 @@ class CDC;
 class CWnd;
 class KxComponent;
 
-class KxClipboard
+class WAVEMILL_EXPORT KxClipboard
 {
 public:
     // The text formats, zero-terminated: "Rich Text Format", "Csv", plain text.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxBitSet.h"
 #include "foundation/KxObject.h"
 #include "foundation/KxStreamable.h"
@@ -31,7 +32,7 @@ using HTREEITEM = _TREEITEM*;
 // geometry model, the common flags, painting, invalidation, the event pipeline,
 // mouse moving and resizing, popup menus, the editing commands, listeners and
 // persistence.
-class KxComponent : public KxObject, public KxStreamable
+class WAVEMILL_EXPORT KxComponent : public KxObject, public KxStreamable
 {
     DECLARE_SERIAL(KxComponent)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "framework/KxComponent.h"
 
 #include <vector>
@@ -10,7 +11,7 @@ class KxLayout;
 // events to the child under the point, paints its children clipped to itself,
 // finds children by name and dotted path, and takes part in pasting and in
 // drag-and-drop between containers.
-class KxContainer : public KxComponent
+class WAVEMILL_EXPORT KxContainer : public KxComponent
 {
     DECLARE_SERIAL(KxContainer)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 
 #include <vector>
@@ -11,7 +12,7 @@ using HTREEITEM = _TREEITEM*;
 
 // A persistent list of canvases with an active one: what a host's document
 // keeps and writes to its archive. The document owns its canvases.
-class KxDocument : public CObject
+class WAVEMILL_EXPORT KxDocument : public CObject
 {
     DECLARE_SERIAL(KxDocument)
 public:

@@ -2,12 +2,13 @@
 // The one event record of the component framework, built from a window
 // message (or by components for commands and named action events). Containers
 // move `point` into each component's coordinates as the event travels down.
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CPoint.h"
 #include "platform/ui/CWnd.h"
 
-class KxEvent
+class WAVEMILL_EXPORT KxEvent
 {
 public:
     // Event kinds.

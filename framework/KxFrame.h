@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "framework/KxContainer.h"
 
 // The container that composite displays build on: it finds its inner "client"
 // and "footer" containers by name and comes to the front of its parent when it
 // gains the focus.
-class KxFrame : public KxContainer
+class WAVEMILL_EXPORT KxFrame : public KxContainer
 {
     DECLARE_SERIAL(KxFrame)
 public:

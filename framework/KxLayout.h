@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxObject.h"
 #include "platform/core/CRect.h"
 
@@ -12,7 +13,7 @@ class KxContainer;
 // The class lives beside the container because the container owns one and makes
 // the plain one by default; the managers that derive from it live in layouts/, and
 // "layouts/KxLayout.h" is the include for code above the framework.
-class KxLayout : public KxObject
+class WAVEMILL_EXPORT KxLayout : public KxObject
 {
     DECLARE_SERIAL(KxLayout)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxProperties.h"
 #include "framework/KxContainer.h"
 
@@ -6,7 +7,7 @@
 // border in the global style, free moving and resizing of its children (a bag
 // layout) and a list of named string properties that displays built on panels
 // keep their settings in.
-class KxPanel : public KxContainer
+class WAVEMILL_EXPORT KxPanel : public KxContainer
 {
     DECLARE_SERIAL(KxPanel)
 public:

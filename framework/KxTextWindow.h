@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/CDialog.h"
 
 // A modeless diagnostic window that collects text lines in one multi-line
 // edit field (the dialog resource "DEBUG", field 100).
-class KxTextWindow : public CDialog
+class WAVEMILL_EXPORT KxTextWindow : public CDialog
 {
     DECLARE_DYNAMIC(KxTextWindow)
 public:

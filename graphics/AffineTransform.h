@@ -1,9 +1,10 @@
 #pragma once
 // A 2-D affine map for rotated and mirrored displays:
 // x' = m0 x + m2 y + tx, y' = m1 x + m3 y + ty.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CPoint.h"
 
-class AffineTransform
+class WAVEMILL_EXPORT AffineTransform
 {
 public:
     AffineTransform() = default;

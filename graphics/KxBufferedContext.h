@@ -3,11 +3,12 @@
 // target's clip box and is copied to the target in one step when this ends.
 // On a printing device and on a metafile recorder nothing is buffered: both
 // keep the drawing as drawing (a buffer would make it one bitmap).
+#include "platform/core/WavemillExport.h"
 #include "graphics/KxImageContext.h"
 
 #include <memory>
 
-class KxBufferedContext
+class WAVEMILL_EXPORT KxBufferedContext
 {
 public:
     // With copyBackground the image starts with the target's current contents.

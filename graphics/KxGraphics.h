@@ -5,11 +5,12 @@
 // restores it when it ends, so nested contexts over one device are safe. Every
 // operation that fills draws nothing while the device is in an inverting raster
 // mode, so the same paint code draws rubber-band outlines during mouse editing.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
 class CWnd;
 
-class KxGraphics
+class WAVEMILL_EXPORT KxGraphics
 {
 public:
     KxGraphics(CDC* device, bool own);

@@ -1,6 +1,7 @@
 #pragma once
 // A bitmap loaded from a resource or a file and divided into equal cells (icon
 // strips, marker sheets), drawn opaque, stretched, or with one colour transparent.
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxObject.h"
 #include "platform/core/CString.h"
 #include "platform/gdi/CDC.h"
@@ -10,7 +11,7 @@
 class KxFile;
 class KxGraphics;
 
-class KxImage : public KxObject
+class WAVEMILL_EXPORT KxImage : public KxObject
 {
     DECLARE_SERIAL(KxImage)
 public:

@@ -2,9 +2,10 @@
 // An off-screen device covering a logical rectangle of a target device: same
 // mapping, window origin at the rectangle's top-left, clipped to it, so that
 // drawing at the target's logical coordinates lands in the bitmap.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
-class KxImageContext
+class WAVEMILL_EXPORT KxImageContext
 {
 public:
     KxImageContext(CDC* target, const CRect& area);

@@ -1,11 +1,12 @@
 #pragma once
 // Draws a small shape into a rectangle of a drawing context; controls delegate
 // the drawing of caption triangles and similar figures to painters.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CRect.h"
 
 class KxGraphics;
 
-class KxPainter
+class WAVEMILL_EXPORT KxPainter
 {
 public:
     virtual ~KxPainter() = default;

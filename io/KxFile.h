@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 
 class CStringArray;
@@ -7,7 +8,7 @@ class KxFilenameFilter;
 // A file or directory named by its path. Both '/' and '\\' separate directories
 // on input; paths the class builds itself use '/'. Names are compared exactly,
 // with the case the file system has.
-class KxFile
+class WAVEMILL_EXPORT KxFile
 {
 public:
     static const char* const szSeparators;  // "/\\"

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "io/KxOutputStream.h"
 
 #include <memory>
@@ -6,7 +7,7 @@
 class KxFile;
 
 // A file written byte for byte, without line-end translation.
-class KxFileOutputStream : public KxOutputStream
+class WAVEMILL_EXPORT KxFileOutputStream : public KxOutputStream
 {
 public:
     // Throws "Output Stream Error" when the file cannot be opened.

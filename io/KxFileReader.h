@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "io/KxInputStream.h"
 
@@ -11,7 +12,7 @@ class KxFile;
 // separators, bit sets as decimal words and quoted strings with backslash
 // escapes, or whole lines. Reading past the end gives -1 or empty lines;
 // only skip() throws, with a "Reader Error".
-class KxFileReader : public KxInputStream
+class WAVEMILL_EXPORT KxFileReader : public KxInputStream
 {
 public:
     static constexpr int MAX_WORD = 255; // longest word read as a real number

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxString.h"
 #include "io/KxOutputStream.h"
 
@@ -9,7 +10,7 @@ class KxFile;
 
 // Writes a token file (see KxFileReader): numbers, bit sets as decimal words
 // and strings in quotes with backslash escapes. Line ends are line feeds.
-class KxFileWriter : public KxOutputStream
+class WAVEMILL_EXPORT KxFileWriter : public KxOutputStream
 {
 public:
     // Empties or creates the file; throws "File Writer Error" when it cannot be opened.

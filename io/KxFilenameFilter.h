@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 // Chooses which names a directory listing returns.
-class KxFilenameFilter
+class WAVEMILL_EXPORT KxFilenameFilter
 {
 public:
     virtual ~KxFilenameFilter() = default;

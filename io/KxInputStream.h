@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include <iosfwd>
 #include <memory>
 
 // A byte stream over a platform input stream. Copies share the stream and the
 // line buffer; the last copy releases them.
-class KxInputStream
+class WAVEMILL_EXPORT KxInputStream
 {
 public:
     static constexpr int BUFFER_SIZE = 4096;

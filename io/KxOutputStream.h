@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include <iosfwd>
 
 // A byte stream over a platform output stream (not owned here). Writes to a
 // stream that has failed are dropped.
-class KxOutputStream
+class WAVEMILL_EXPORT KxOutputStream
 {
 public:
     explicit KxOutputStream(std::ostream* stream = nullptr);

@@ -1,13 +1,14 @@
 #pragma once
 // Small text helpers shared by the stream classes.
+#include "platform/core/WavemillExport.h"
 #include <cstdarg>
 #include <string>
 
 namespace kxstream {
 
 // printf-style formatting into a string of the exact length.
-std::string formatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
-std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+WAVEMILL_EXPORT std::string formatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+WAVEMILL_EXPORT std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Token separators: space, tab, line feed, carriage return, vertical tab, form feed.
 inline bool isWhite(int c)
 {

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "layouts/KxLayout.h"
 
 // Places nothing: children keep the bounds that code or the user's mouse
 // editing gives them, and may be moved and resized freely.
-class KxBagLayout : public KxLayout
+class WAVEMILL_EXPORT KxBagLayout : public KxLayout
 {
     DECLARE_SERIAL(KxBagLayout)
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "layouts/KxLayout.h"
 #include "platform/core/CString.h"
 
@@ -7,7 +8,7 @@
 // south margins, Center the rest. The corners belong to no region. Each region
 // records the name of its component, which the container's findComponent leads
 // back to.
-class KxBorderLayout : public KxLayout
+class WAVEMILL_EXPORT KxBorderLayout : public KxLayout
 {
     DECLARE_SERIAL(KxBorderLayout)
 public:

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "layouts/KxLayout.h"
 
 // A row (left to right) or a column (top to bottom) of children at their own
 // width or height, each taking the whole client height or width; children that
 // pass the far edge are hidden.
-class KxFlowLayout : public KxLayout
+class WAVEMILL_EXPORT KxFlowLayout : public KxLayout
 {
     DECLARE_SERIAL(KxFlowLayout)
 public:

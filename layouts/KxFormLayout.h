@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "layouts/KxLayout.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 // Stacks the children top to bottom at the full client width, giving each a
 // height between its minimum and preferred height by the room available. The
 // gaps are stored but not used.
-class KxFormLayout : public KxLayout
+class WAVEMILL_EXPORT KxFormLayout : public KxLayout
 {
     DECLARE_SERIAL(KxFormLayout)
 public:

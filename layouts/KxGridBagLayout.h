@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "foundation/KxProperties.h"
 #include "layouts/KxLayout.h"
 
 // Places each named child in a box given in division units of the container's
 // width and height (percent by default). Each child's constraint is a box text
 // "x1, y1, x2, y2": four real numbers separated by exactly three commas.
-class KxGridBagLayout : public KxLayout
+class WAVEMILL_EXPORT KxGridBagLayout : public KxLayout
 {
     DECLARE_SERIAL(KxGridBagLayout)
 public:

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "layouts/KxLayout.h"
 
 // A column (rows 0, cols 1) or a row (rows 1, cols 0) of equal cells separated
 // by the gaps. A grid with both rows and cols positive fills its cells down each
 // column first.
-class KxGridLayout : public KxLayout
+class WAVEMILL_EXPORT KxGridLayout : public KxLayout
 {
     DECLARE_SERIAL(KxGridLayout)
 public:

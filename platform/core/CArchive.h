@@ -10,6 +10,7 @@
 //
 // Loading treats the stream as outside input: every malformed item ends the
 // load with a CArchiveException* naming the problem and its byte offset.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CArchiveException.h"
 #include "platform/core/CFile.h"
 #include "platform/core/CObject.h"
@@ -21,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CArchive
+class WAVEMILL_EXPORT CArchive
 {
 public:
     enum Mode : UINT
@@ -245,11 +246,11 @@ private:
 };
 
 // Geometry as raw 32-bit fields in declaration order; times as 64-bit seconds.
-CArchive& operator<<(CArchive& ar, const POINT& point);
-CArchive& operator>>(CArchive& ar, POINT& point);
-CArchive& operator<<(CArchive& ar, const SIZE& size);
-CArchive& operator>>(CArchive& ar, SIZE& size);
-CArchive& operator<<(CArchive& ar, const RECT& rect);
-CArchive& operator>>(CArchive& ar, RECT& rect);
-CArchive& operator<<(CArchive& ar, const CTime& time);
-CArchive& operator>>(CArchive& ar, CTime& time);
+WAVEMILL_EXPORT CArchive& operator<<(CArchive& ar, const POINT& point);
+WAVEMILL_EXPORT CArchive& operator>>(CArchive& ar, POINT& point);
+WAVEMILL_EXPORT CArchive& operator<<(CArchive& ar, const SIZE& size);
+WAVEMILL_EXPORT CArchive& operator>>(CArchive& ar, SIZE& size);
+WAVEMILL_EXPORT CArchive& operator<<(CArchive& ar, const RECT& rect);
+WAVEMILL_EXPORT CArchive& operator>>(CArchive& ar, RECT& rect);
+WAVEMILL_EXPORT CArchive& operator<<(CArchive& ar, const CTime& time);
+WAVEMILL_EXPORT CArchive& operator>>(CArchive& ar, CTime& time);

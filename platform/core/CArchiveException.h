@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CException.h"
 #include "platform/core/CString.h"
 
 // A failed archive operation: the cause, what was wrong and where in the stream.
-class CArchiveException : public CException
+class WAVEMILL_EXPORT CArchiveException : public CException
 {
     DECLARE_DYNAMIC(CArchiveException)
 public:

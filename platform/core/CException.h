@@ -1,9 +1,10 @@
 #pragma once
 // Base of the platform's exceptions. Exceptions are created on the heap, thrown
 // by pointer and released by the catcher with Delete().
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 
-class CException : public CObject
+class WAVEMILL_EXPORT CException : public CObject
 {
     DECLARE_DYNAMIC(CException)
 public:

@@ -1,12 +1,13 @@
 #pragma once
 // Binary file on a POSIX descriptor. Failures throw CFileException*, except
 // Open, which reports through its optional exception argument and its result.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
 class CFileException;
 
-class CFile : public CObject
+class WAVEMILL_EXPORT CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
 public:

@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CException.h"
 #include "platform/core/CString.h"
 
 // A failed file operation, with the file's name and the system's error number.
-class CFileException : public CException
+class WAVEMILL_EXPORT CFileException : public CException
 {
     DECLARE_DYNAMIC(CFileException)
 public:

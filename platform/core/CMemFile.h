@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CFile.h"
 #include <vector>
 
 // A file held in a growable byte vector. Seeking past the end is allowed; a
 // write there fills the gap with zeros.
-class CMemFile : public CFile
+class WAVEMILL_EXPORT CMemFile : public CFile
 {
     DECLARE_DYNAMIC(CMemFile)
 public:

@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CException.h"
 
 // Memory ran out.
-class CMemoryException : public CException
+class WAVEMILL_EXPORT CMemoryException : public CException
 {
     DECLARE_DYNAMIC(CMemoryException)
 public:

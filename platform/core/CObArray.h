@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 #include <vector>
 
 // Growable array of object pointers. The array never owns the objects.
 // Out-of-range reads give null; writes out of range are ignored.
-class CObArray : public CObject
+class WAVEMILL_EXPORT CObArray : public CObject
 {
     DECLARE_SERIAL(CObArray)
 public:

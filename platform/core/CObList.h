@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 
 // Doubly linked list of object pointers, iterated by POSITION. The list never
 // owns the objects; it owns only its nodes. A null position or an empty list
 // gives null elements instead of failing.
-class CObList : public CObject
+class WAVEMILL_EXPORT CObList : public CObject
 {
     DECLARE_SERIAL(CObList)
 public:

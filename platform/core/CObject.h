@@ -1,6 +1,7 @@
 #pragma once
 // Root of the persistent object model: run-time class records, dynamic creation
 // by name and the declaration/implementation macros.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 #include <vector>
 
@@ -9,7 +10,7 @@ class CArchive;
 
 // One record per class. Instances are static data filled in by the IMPLEMENT_*
 // macros and registered when the defining library or program loads.
-struct CRuntimeClass
+struct WAVEMILL_EXPORT CRuntimeClass
 {
     const char* m_lpszClassName;
     int m_nObjectSize;
@@ -32,7 +33,7 @@ struct CRuntimeClass
 
 // Registers a class record for the lifetime of the static object that holds it,
 // so classes of an unloaded module leave the registry with it.
-struct CClassRegistration
+struct WAVEMILL_EXPORT CClassRegistration
 {
     explicit CClassRegistration(CRuntimeClass* runtimeClass);
     ~CClassRegistration();
@@ -41,7 +42,7 @@ struct CClassRegistration
     CRuntimeClass* m_pClass;
 };
 
-class CObject
+class WAVEMILL_EXPORT CObject
 {
 public:
     virtual CRuntimeClass* GetRuntimeClass() const;
@@ -64,7 +65,7 @@ protected:
 
 // Reads one object reference; the extraction operator of DECLARE_SERIAL uses it
 // so that this header need not see the archive's definition.
-CObject* ReadObjectFromArchive(CArchive& ar, const CRuntimeClass* expected);
+WAVEMILL_EXPORT CObject* ReadObjectFromArchive(CArchive& ar, const CRuntimeClass* expected);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
@@ -101,7 +102,8 @@ public:                                                                         
     CObject* class_name::CreateObject() { return new class_name; }                     \
     WAVEMILL_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema,               \
                                     class_name::CreateObject)                          \
-    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)           \
+    [[maybe_unused]] WAVEMILL_EXPORT CArchive& operator>>(CArchive& ar,                \
+                                                          class_name*& object)        \
     {                                                                                  \
         object = static_cast<class_name*>(                                             \
             ReadObjectFromArchive(ar, RUNTIME_CLASS(class_name)));                     \

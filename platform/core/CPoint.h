@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CSize.h"
 
-class CPoint : public POINT
+class WAVEMILL_EXPORT CPoint : public POINT
 {
 public:
     constexpr CPoint() : POINT{0, 0} {}

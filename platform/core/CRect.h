@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CPoint.h"
 
 // Rectangle with right and bottom exclusive. Empty means no area (width or
 // height at most 0); null means all four coordinates are 0.
-class CRect : public RECT
+class WAVEMILL_EXPORT CRect : public RECT
 {
 public:
     constexpr CRect() : RECT{0, 0, 0, 0} {}

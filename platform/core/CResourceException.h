@@ -1,9 +1,10 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CException.h"
 #include "platform/core/CString.h"
 
 // A resource (dialog template, menu, bitmap, string) that could not be found or loaded.
-class CResourceException : public CException
+class WAVEMILL_EXPORT CResourceException : public CException
 {
     DECLARE_DYNAMIC(CResourceException)
 public:

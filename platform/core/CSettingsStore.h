@@ -12,11 +12,12 @@
 // A key exists while its file exists (product level) or while it holds values
 // or sub-keys. Every operation reports failure through its result and leaves
 // the store unchanged when it fails.
+#include "platform/core/WavemillExport.h"
 #include <string>
 #include <utility>
 #include <vector>
 
-class CSettingsStore
+class WAVEMILL_EXPORT CSettingsStore
 {
 public:
     enum Scope

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 
 namespace wavemill_detail {
@@ -9,7 +10,7 @@ constexpr LONG subWrap(LONG a, LONG b) { return LONG(DWORD(a) - DWORD(b)); }
 constexpr LONG negWrap(LONG a) { return LONG(0u - DWORD(a)); }
 } // namespace wavemill_detail
 
-class CSize : public SIZE
+class WAVEMILL_EXPORT CSize : public SIZE
 {
 public:
     constexpr CSize() : SIZE{0, 0} {}

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's 8-bit string. Indices are character positions; searches that
 // fail give -1; out-of-range arguments are clamped, never fatal.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 #include <compare>
 #include <concepts>
@@ -9,7 +10,16 @@
 #include <iosfwd>
 #include <string>
 
-class CString
+// Concatenation, declared here so that the friend declarations below name
+// exported functions.
+class CString;
+WAVEMILL_EXPORT CString operator+(const CString& a, const CString& b);
+WAVEMILL_EXPORT CString operator+(const CString& a, const char* b);
+WAVEMILL_EXPORT CString operator+(const char* a, const CString& b);
+WAVEMILL_EXPORT CString operator+(const CString& a, char b);
+WAVEMILL_EXPORT CString operator+(char a, const CString& b);
+
+class WAVEMILL_EXPORT CString
 {
 public:
     CString() = default;
@@ -111,7 +121,7 @@ private:
     std::string m_text;
 };
 
-std::ostream& operator<<(std::ostream& out, const CString& text);
+WAVEMILL_EXPORT std::ostream& operator<<(std::ostream& out, const CString& text);
 
 template <>
 struct std::hash<CString>

@@ -1,11 +1,12 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 #include <vector>
 
 // Growable array of strings. Out-of-range reads give the empty string; writes
 // out of range are ignored.
-class CStringArray : public CObject
+class WAVEMILL_EXPORT CStringArray : public CObject
 {
     DECLARE_SERIAL(CStringArray)
 public:

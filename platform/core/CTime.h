@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CString.h"
 #include <ctime>
 
 // A calendar time in whole seconds since 1970-01-01 00:00 UTC; the broken-down
 // accessors use local time.
-class CTime
+class WAVEMILL_EXPORT CTime
 {
 public:
     constexpr CTime() = default;

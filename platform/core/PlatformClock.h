@@ -1,13 +1,14 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 
 // Milliseconds since an arbitrary start, as a 32-bit count that wraps after
 // about 49.7 days. Every event time, click interval, tooltip delay and timer
 // of the library reads it.
-DWORD GetTickCount();
+WAVEMILL_EXPORT DWORD GetTickCount();
 
 // Test controls of the one clock behind GetTickCount.
-class PlatformClock
+class WAVEMILL_EXPORT PlatformClock
 {
 public:
     // GetTickCount returns ms until changed again.

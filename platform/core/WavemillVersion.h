@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/WavemillExport.h"
 
 // Version of the library a host program runs against, as "major.minor.patch".
-const char* wavemillVersion();
+WAVEMILL_EXPORT const char* wavemillVersion();

@@ -2,6 +2,7 @@
 // Fixed-width value types and packing helpers that the platform layer's
 // interfaces use, with the sizes and numeric conventions of the original
 // platform (colours 0x00BBGGRR, lParam packing of two 16-bit halves).
+#include "platform/core/WavemillExport.h"
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -53,17 +54,17 @@ struct PositionTag;
 using POSITION = PositionTag*;
 
 // Plain geometry records; the C classes derive from them and keep this layout.
-struct POINT
+struct WAVEMILL_EXPORT POINT
 {
     LONG x;
     LONG y;
 };
-struct SIZE
+struct WAVEMILL_EXPORT SIZE
 {
     LONG cx;
     LONG cy;
 };
-struct RECT
+struct WAVEMILL_EXPORT RECT
 {
     LONG left;
     LONG top;

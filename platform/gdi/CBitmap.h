@@ -3,6 +3,7 @@
 // the device rules when transferred: to colour, 0 bits take the target's text
 // colour and 1 bits its background colour; from colour, pixels of the source's
 // background colour become 1 and all others 0.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CGdiObject.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 class CDC;
 
-class CBitmap : public CGdiObject
+class WAVEMILL_EXPORT CBitmap : public CGdiObject
 {
 public:
     CBitmap() = default;

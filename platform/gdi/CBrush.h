@@ -1,11 +1,12 @@
 #pragma once
 // A brush: solid, one of the six hatch patterns, an 8 x 8 monochrome pattern, or
 // hollow (NULL_BRUSH).
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CGdiObject.h"
 
 class CBitmap;
 
-class CBrush : public CGdiObject
+class WAVEMILL_EXPORT CBrush : public CGdiObject
 {
 public:
     CBrush() = default;

@@ -21,6 +21,7 @@
 // The QImage must be Format_RGB32 or Format_ARGB32(_Premultiplied) and outlive the
 // attachment. Qt types are only forward-declared here, so library code that
 // includes this header never sees a Qt header.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CPoint.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CSize.h"
@@ -41,7 +42,7 @@ struct EnhMetaFileData;
 // Handle of a finished enhanced metafile (bytes in memory); see CMetaFileDC.h.
 using HENHMETAFILE = EnhMetaFileData*;
 
-class CDC
+class WAVEMILL_EXPORT CDC
 {
 public:
     CDC();

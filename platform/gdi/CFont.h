@@ -2,11 +2,12 @@
 // A font asked for by face name and size. "Arial" and the sans-serif dialog faces
 // resolve to Liberation Sans, the default variable-pitch font to DejaVu Sans, so
 // text metrics are the same on every machine.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CGdiObject.h"
 
 class CDC;
 
-class CFont : public CGdiObject
+class WAVEMILL_EXPORT CFont : public CGdiObject
 {
 public:
     CFont() = default;

@@ -3,6 +3,7 @@
 // holds a shared description; a device that selects it keeps that description
 // alive, so deleting an object that is still selected never leaves the device
 // with a dangling reference.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <memory>
@@ -10,7 +11,7 @@
 struct GdiData;  // defined in platform/gdi/GdiInternal.h
 using HGDIOBJ = const void*;
 
-class CGdiObject
+class WAVEMILL_EXPORT CGdiObject
 {
 public:
     CGdiObject() = default;

@@ -2,6 +2,7 @@
 // Recording device for enhanced metafiles (the published EMF record format) and
 // the functions on finished metafiles. The attribute side of a recording device
 // is its reference device, so m_hDC and m_hAttribDC differ while it records.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 class EmfRecorder;
 
-struct ENHMETAHEADER
+struct WAVEMILL_EXPORT ENHMETAHEADER
 {
     DWORD iType;
     DWORD nSize;
@@ -30,7 +31,7 @@ struct ENHMETAHEADER
     SIZE szlMillimeters;
 };
 
-class CMetaFileDC : public CDC
+class WAVEMILL_EXPORT CMetaFileDC : public CDC
 {
 public:
     CMetaFileDC();
@@ -55,22 +56,22 @@ private:
 
 // The frame (0.01 mm, right and bottom exclusive) of a picture of width x
 // height pixels of the reference device (the screen when null) from its origin.
-RECT MetaFileFrame(CDC* referenceDC, int width, int height);
+WAVEMILL_EXPORT RECT MetaFileFrame(CDC* referenceDC, int width, int height);
 
-struct EnhMetaFileData
+struct WAVEMILL_EXPORT EnhMetaFileData
 {
     std::vector<std::uint8_t> bytes;
 };
 
 // A metafile read from a file; null when it cannot be read or is not one.
-HENHMETAFILE GetEnhMetaFile(LPCTSTR path);
+WAVEMILL_EXPORT HENHMETAFILE GetEnhMetaFile(LPCTSTR path);
 // A metafile made from bytes in memory (checked for a plausible header).
-HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+WAVEMILL_EXPORT HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
 // Copies up to size bytes; with a null buffer returns the size needed.
-UINT GetEnhMetaFileBits(HENHMETAFILE metaFile, UINT size, BYTE* buffer);
+WAVEMILL_EXPORT UINT GetEnhMetaFileBits(HENHMETAFILE metaFile, UINT size, BYTE* buffer);
 // Copies into a file (path) or into memory (path null).
-HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metaFile, LPCTSTR path);
-BOOL DeleteEnhMetaFile(HENHMETAFILE metaFile);
-UINT GetEnhMetaFileHeader(HENHMETAFILE metaFile, UINT size, ENHMETAHEADER* header);
+WAVEMILL_EXPORT HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metaFile, LPCTSTR path);
+WAVEMILL_EXPORT BOOL DeleteEnhMetaFile(HENHMETAFILE metaFile);
+WAVEMILL_EXPORT UINT GetEnhMetaFileHeader(HENHMETAFILE metaFile, UINT size, ENHMETAHEADER* header);
 // Plays the metafile into dc with its frame mapped to the logical rectangle.
-BOOL PlayEnhMetaFile(CDC* dc, HENHMETAFILE metaFile, LPCRECT bounds);
+WAVEMILL_EXPORT BOOL PlayEnhMetaFile(CDC* dc, HENHMETAFILE metaFile, LPCRECT bounds);

@@ -1,9 +1,10 @@
 #pragma once
 // A pen: cosmetic (one device pixel whatever the mapping, widths 0 and 1) or
 // geometric (width in logical units, keeps its dash pattern when wide).
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CGdiObject.h"
 
-class CPen : public CGdiObject
+class WAVEMILL_EXPORT CPen : public CGdiObject
 {
 public:
     CPen() = default;

@@ -2,6 +2,7 @@
 // A printing device. It prints into a PDF file, which works without a display
 // and without a printer: CreatePdf names the file, or StartDoc takes it from
 // DOCINFO::lpszOutput. Pages follow StartDoc, StartPage ... EndPage, EndDoc.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
 #include <memory>
@@ -9,7 +10,7 @@
 
 struct CPrintDCPrivate;
 
-class CPrintDC : public CDC
+class WAVEMILL_EXPORT CPrintDC : public CDC
 {
 public:
     CPrintDC();

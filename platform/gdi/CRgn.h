@@ -1,11 +1,12 @@
 #pragma once
 // A region in device units (rectangles, ellipses, polygons and their combinations).
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CGdiObject.h"
 
 class CPoint;
 class CRect;
 
-class CRgn : public CGdiObject
+class WAVEMILL_EXPORT CRgn : public CGdiObject
 {
 public:
     CRgn() = default;

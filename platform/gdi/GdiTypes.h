@@ -2,6 +2,7 @@
 // Constants and plain structures of the drawing interface, with their documented
 // numeric values (raster-op codes, hatch numbers, pen styles, mapping modes, text
 // flags, device capability indices).
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 
 #include <cstdint>
@@ -222,19 +223,19 @@ constexpr int LF_FACESIZE = 32;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-struct LOGPEN {
+struct WAVEMILL_EXPORT LOGPEN {
     UINT lopnStyle;
     struct { LONG x; LONG y; } lopnWidth;  // only x is used
     COLORREF lopnColor;
 };
 
-struct LOGBRUSH {
+struct WAVEMILL_EXPORT LOGBRUSH {
     UINT lbStyle;
     COLORREF lbColor;
     std::uintptr_t lbHatch;
 };
 
-struct LOGFONT {
+struct WAVEMILL_EXPORT LOGFONT {
     LONG lfHeight;  // < 0: character height, > 0: cell height, 0: default
     LONG lfWidth;
     LONG lfEscapement;
@@ -251,7 +252,7 @@ struct LOGFONT {
     char lfFaceName[LF_FACESIZE];
 };
 
-struct TEXTMETRIC {
+struct WAVEMILL_EXPORT TEXTMETRIC {
     LONG tmHeight;
     LONG tmAscent;
     LONG tmDescent;
@@ -274,7 +275,7 @@ struct TEXTMETRIC {
     BYTE tmCharSet;
 };
 
-struct BITMAP {
+struct WAVEMILL_EXPORT BITMAP {
     LONG bmType;
     LONG bmWidth;
     LONG bmHeight;
@@ -284,7 +285,7 @@ struct BITMAP {
     void* bmBits;
 };
 
-struct DOCINFO {
+struct WAVEMILL_EXPORT DOCINFO {
     int cbSize;
     LPCTSTR lpszDocName;
     LPCTSTR lpszOutput;  // file to print into (a PDF file); null for the printer's own

@@ -2,6 +2,7 @@
 // A set of resources (one parsed script and its decoded images) and the search
 // across the modules of a process: the library's own, compiled in at build
 // time, and any a host or a test registers. Lookups by name ignore case.
+#include "platform/core/WavemillExport.h"
 #include "platform/res/ResourceScript.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 namespace wavemill::res {
 
 // Pixels are 0xAARRGGBB, row by row from the top; alpha 0 is transparent.
-struct ImageData {
+struct WAVEMILL_EXPORT ImageData {
     int width = 0;
     int height = 0;
     int hotX = 0; // cursors only
@@ -23,7 +24,7 @@ struct ImageData {
 };
 
 // The form the resource compiler writes into the library.
-struct EmbeddedImage {
+struct WAVEMILL_EXPORT EmbeddedImage {
     const char* name; // "#123" for a numbered resource
     ImageKind kind;
     int width;
@@ -33,7 +34,7 @@ struct EmbeddedImage {
     const std::uint32_t* pixels;
 };
 
-struct EmbeddedResources {
+struct WAVEMILL_EXPORT EmbeddedResources {
     const char* fileName;
     const unsigned char* script;
     std::size_t scriptSize;
@@ -41,7 +42,7 @@ struct EmbeddedResources {
     std::size_t imageCount;
 };
 
-class ResourceModule {
+class WAVEMILL_EXPORT ResourceModule {
 public:
     // Null when the text is not a valid script (error tells why).
     static std::shared_ptr<ResourceModule> fromScript(std::string_view text, std::string_view fileName,
@@ -67,27 +68,27 @@ private:
 };
 
 // The library's own resources (resources/wavemill.rc).
-const ResourceModule& libraryResources();
+WAVEMILL_EXPORT const ResourceModule& libraryResources();
 
 // Registered modules are searched before the library's, the latest first. A
 // module stays alive while registered; pointers found in it stay valid as long.
-void registerModule(std::shared_ptr<const ResourceModule> module);
-void unregisterModule(const ResourceModule* module);
+WAVEMILL_EXPORT void registerModule(std::shared_ptr<const ResourceModule> module);
+WAVEMILL_EXPORT void unregisterModule(const ResourceModule* module);
 // Whether the library's own module is searched (on at start). A host that
 // brings a complete set of resources may turn it off; tests do, to see what
 // happens when a resource is missing.
-void setLibraryModuleSearched(bool searched);
+WAVEMILL_EXPORT void setLibraryModuleSearched(bool searched);
 
 // Search across every module. A text of digits (or "#" and digits) names a number.
-const DialogTemplate* findDialog(std::string_view nameOrNumber);
-const DialogTemplate* findDialog(int id);
-const MenuTemplate* findMenu(std::string_view nameOrNumber);
-const MenuTemplate* findMenu(int id);
+WAVEMILL_EXPORT const DialogTemplate* findDialog(std::string_view nameOrNumber);
+WAVEMILL_EXPORT const DialogTemplate* findDialog(int id);
+WAVEMILL_EXPORT const MenuTemplate* findMenu(std::string_view nameOrNumber);
+WAVEMILL_EXPORT const MenuTemplate* findMenu(int id);
 // The string table entry, or null.
-const std::string* findString(int id);
-const ImageData* findBitmap(std::string_view nameOrNumber);
-const ImageData* findCursor(std::string_view nameOrNumber);
-const ImageData* findIcon(std::string_view nameOrNumber);
+WAVEMILL_EXPORT const std::string* findString(int id);
+WAVEMILL_EXPORT const ImageData* findBitmap(std::string_view nameOrNumber);
+WAVEMILL_EXPORT const ImageData* findCursor(std::string_view nameOrNumber);
+WAVEMILL_EXPORT const ImageData* findIcon(std::string_view nameOrNumber);
 
 } // namespace wavemill::res
 

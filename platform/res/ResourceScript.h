@@ -3,6 +3,7 @@
 // image files named by BITMAP, CURSOR and ICON statements. The same strict parser
 // serves the build-time resource compiler and run-time loading; it reports the
 // first error with its line and column and never trusts its input.
+#include "platform/core/WavemillExport.h"
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,7 +15,7 @@ namespace wavemill::res {
 
 // A resource is named either by a number or by a name; names compare without
 // regard to case.
-struct ResourceId {
+struct WAVEMILL_EXPORT ResourceId {
     bool numeric = false;
     int number = 0;
     std::string name;
@@ -42,7 +43,7 @@ enum class ControlKind {
     Custom      // a window class the builder shows as an empty frame
 };
 
-struct DialogControl {
+struct WAVEMILL_EXPORT DialogControl {
     std::string keyword;   // the statement that declared it ("LTEXT", "CONTROL", ...)
     std::string text;
     int id = -1;
@@ -56,7 +57,7 @@ struct DialogControl {
     bool isAuto() const; // check box or radio button that toggles itself when clicked
 };
 
-struct DialogTemplate {
+struct WAVEMILL_EXPORT DialogTemplate {
     ResourceId name;
     bool extended = false; // DIALOGEX
     int x = 0, y = 0, cx = 0, cy = 0;
@@ -75,7 +76,7 @@ struct DialogTemplate {
     const DialogControl* findControl(int id) const;
 };
 
-struct MenuItem {
+struct WAVEMILL_EXPORT MenuItem {
     std::string text;
     int id = 0;
     bool separator = false;
@@ -89,7 +90,7 @@ struct MenuItem {
     std::vector<MenuItem> items; // a popup's entries
 };
 
-struct MenuTemplate {
+struct WAVEMILL_EXPORT MenuTemplate {
     ResourceId name;
     std::vector<MenuItem> items;
     int line = 0;
@@ -97,14 +98,14 @@ struct MenuTemplate {
 
 enum class ImageKind { Bitmap, Cursor, Icon };
 
-struct ImageReference {
+struct WAVEMILL_EXPORT ImageReference {
     ResourceId name;
     ImageKind kind = ImageKind::Bitmap;
     std::string file; // as written, relative to the script
     int line = 0;
 };
 
-struct ResourceScript {
+struct WAVEMILL_EXPORT ResourceScript {
     std::vector<DialogTemplate> dialogs;
     std::vector<MenuTemplate> menus;
     std::map<int, std::string> strings;
@@ -112,7 +113,7 @@ struct ResourceScript {
     std::map<std::string, std::int64_t> defines; // #define'd symbols
 };
 
-struct ScriptError {
+struct WAVEMILL_EXPORT ScriptError {
     std::string file;
     int line = 0;
     int column = 0;
@@ -123,9 +124,9 @@ struct ScriptError {
 
 // Parses a whole script. On failure the result is empty and error (when given)
 // holds the first problem found.
-std::optional<ResourceScript> parseResourceScript(std::string_view text, std::string_view fileName,
+WAVEMILL_EXPORT std::optional<ResourceScript> parseResourceScript(std::string_view text, std::string_view fileName,
                                                   ScriptError* error = nullptr);
 
-const char* imageKindKeyword(ImageKind kind);
+WAVEMILL_EXPORT const char* imageKindKeyword(ImageKind kind);
 
 } // namespace wavemill::res

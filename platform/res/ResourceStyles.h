@@ -2,6 +2,7 @@
 // Window, dialog and control style bits, dialog result codes and message-box
 // flags with their documented numeric values. Resource scripts name them
 // symbolically; the resource compiler and the dialog builder read the same table.
+#include "platform/core/WavemillExport.h"
 #include <cstdint>
 #include <string_view>
 
@@ -168,6 +169,6 @@ inline constexpr int IDCLOSE = 8;
 inline constexpr int IDHELP = 9;
 
 // The value of a symbol a resource script may use (the names above), or false.
-bool lookupStyleSymbol(std::string_view name, std::int64_t& value);
+WAVEMILL_EXPORT bool lookupStyleSymbol(std::string_view name, std::int64_t& value);
 
 } // namespace wavemill::res

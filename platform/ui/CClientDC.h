@@ -2,12 +2,13 @@
 // A device on a window's client area outside a paint. It draws into the
 // window's backing image, so XOR drawings (rubber bands, hair lines) undo
 // themselves when drawn twice, and what it changes is shown on screen soon.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
 class CWnd;
 class QImage;
 
-class CClientDC : public CDC
+class WAVEMILL_EXPORT CClientDC : public CDC
 {
 public:
     explicit CClientDC(CWnd* window);

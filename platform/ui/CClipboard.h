@@ -7,6 +7,7 @@
 // trip. Writing happens between Open and Close, as on the classic clipboard;
 // reading needs no Open. Data read from the clipboard is outside input: sizes
 // are bounded by what is really there, nothing is trusted.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CString.h"
 #include "platform/ui/WinMessages.h"
 
@@ -16,7 +17,7 @@
 class CBitmap;
 class CWnd;
 
-class CClipboard
+class WAVEMILL_EXPORT CClipboard
 {
 public:
     // The same number for the same name (names compare without regard to case); 0 for an empty name.

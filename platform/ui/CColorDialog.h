@@ -1,6 +1,7 @@
 #pragma once
 // The colour chooser. Colours are 0x00BBGGRR. Through the modal driver when
 // one is installed (CModalDriver::colorDialog), else a QColorDialog.
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/ControlMessages.h"
 
 class CWnd;
@@ -11,7 +12,7 @@ constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
 
-class CColorDialog
+class WAVEMILL_EXPORT CColorDialog
 {
 public:
     explicit CColorDialog(COLORREF initial = 0, DWORD flags = 0, CWnd* parent = nullptr);

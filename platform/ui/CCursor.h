@@ -1,6 +1,7 @@
 #pragma once
 // Mouse cursors: the system's standard shapes and named cursor resources, the
 // one current cursor of the process, and the wait cursor.
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/WinMessages.h"
 
 struct HCURSOR__;
@@ -8,21 +9,21 @@ using HCURSOR = HCURSOR__*;
 
 // A standard cursor (IDC_ARROW, IDC_CROSS, IDC_WAIT, IDC_SIZEWE, ...); null for
 // an id the system does not have.
-HCURSOR LoadStandardCursor(LPCTSTR id);
+WAVEMILL_EXPORT HCURSOR LoadStandardCursor(LPCTSTR id);
 // A standard cursor for a standard id, otherwise the cursor resource of that
 // name or number ("HAND_OPEN") from the resource modules; null when there is none.
-HCURSOR LoadCursor(LPCTSTR name);
+WAVEMILL_EXPORT HCURSOR LoadCursor(LPCTSTR name);
 // Makes the cursor current and shows it over the window that has the mouse (or
 // the capture); returns the previous one. Null hides the pointer.
-HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
+WAVEMILL_EXPORT HCURSOR SetCursor(HCURSOR cursor);
+WAVEMILL_EXPORT HCURSOR GetCursor();
 // Screen position of the pointer: the display's own on a real display, the
 // last one a mouse message reported on the offscreen platform (tests).
-BOOL GetCursorPos(LPPOINT point);
-BOOL SetCursorPos(int x, int y);
+WAVEMILL_EXPORT BOOL GetCursorPos(LPPOINT point);
+WAVEMILL_EXPORT BOOL SetCursorPos(int x, int y);
 
 // Shows the wait cursor for its lifetime (nests).
-class CWaitCursor
+class WAVEMILL_EXPORT CWaitCursor
 {
 public:
     CWaitCursor();

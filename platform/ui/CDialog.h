@@ -4,6 +4,7 @@
 // control is a window of its own (GetDlgItem) that answers the control
 // messages of ControlMessages.h. DoModal runs it modally (through the modal
 // driver when one is installed), Create shows it modeless.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 #include "platform/res/ResourceScript.h"
@@ -22,7 +23,7 @@ class CDialog;
 class CStringArray;
 
 // One control of a dialog. The widget belongs to the dialog's Qt dialog.
-class CDialogItem : public CWnd
+class WAVEMILL_EXPORT CDialogItem : public CWnd
 {
 public:
     CDialogItem(CDialog& dialog, const wavemill::res::DialogControl& control, QWidget* widget);
@@ -90,7 +91,7 @@ private:
     bool m_syncingText = false;
 };
 
-class CDialog : public CWnd
+class WAVEMILL_EXPORT CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)
 

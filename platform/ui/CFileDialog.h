@@ -2,6 +2,7 @@
 // The file open and save dialog. Filters are given as "Text (*.txt)|*.txt||":
 // pairs of a description and ';'-separated patterns. Through the modal driver
 // when one is installed (CModalDriver::fileDialog), else a QFileDialog.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CString.h"
 #include "platform/ui/ControlMessages.h"
 
@@ -20,12 +21,12 @@ constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
 constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 
-struct FileDialogFilter {
+struct WAVEMILL_EXPORT FileDialogFilter {
     CString description;
     std::vector<CString> patterns; // "*.txt", ...
 };
 
-class CFileDialog
+class WAVEMILL_EXPORT CFileDialog
 {
 public:
     CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt = nullptr, LPCTSTR fileName = nullptr,

@@ -4,6 +4,7 @@
 // popup shows a real QMenu, or asks the modal driver when one is installed; the
 // chosen command is returned (TPM_RETURNCMD) or posted to the owner window as
 // WM_COMMAND.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CString.h"
 #include "platform/core/CRect.h"
 #include "platform/ui/WinMessages.h"
@@ -44,7 +45,7 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 // GetMenuState / CheckMenuItem / EnableMenuItem answer for a missing item.
 constexpr UINT MENU_ITEM_NOT_FOUND = 0xFFFFFFFF;
 
-class CMenu
+class WAVEMILL_EXPORT CMenu
 {
 public:
     CMenu();

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and the system beep. Through the modal driver when one is
 // installed (CModalDriver::messageBox / beep), otherwise a real QMessageBox.
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/ControlMessages.h"
 
 class CWnd;
@@ -38,15 +39,15 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 // Shows text with caption and the buttons of type; returns the id of the button
 // pressed (IDOK, IDCANCEL, IDYES, IDNO, ...). The text is shown as it stands
 // (never read as a format). A null owner centres the box on the screen.
-int MessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type = MB_OK);
+WAVEMILL_EXPORT int MessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type = MB_OK);
 // The box captioned with the application's name.
-int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+WAVEMILL_EXPORT int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 // The text of string table entry stringId (an empty box text when there is none).
-int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
+WAVEMILL_EXPORT int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
 
 // 0xFFFFFFFF is the simple beep; MB_ICON* values name the system sounds, all of
 // which sound the same beep here.
-BOOL MessageBeep(UINT type);
+WAVEMILL_EXPORT BOOL MessageBeep(UINT type);
 
 // The caption AfxMessageBox uses: the application name, "Wavemill" when unset.
-const char* AfxGetAppName();
+WAVEMILL_EXPORT const char* AfxGetAppName();

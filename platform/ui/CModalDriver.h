@@ -4,6 +4,7 @@
 // installed, each of them is built as usual and then handed to the driver,
 // which answers it (fills fields, presses a button, picks a command, returns a
 // file name, cancels) instead of a user; without a driver they run for real.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 
 #include <functional>
@@ -17,13 +18,13 @@ class CColorDialog;
 class CPrintDialog;
 class QWidget;
 
-struct MessageBoxRequest {
+struct WAVEMILL_EXPORT MessageBoxRequest {
     std::string text;
     std::string caption;
     UINT type = 0; // MB_* buttons, icon and default button
 };
 
-class CModalDriver
+class WAVEMILL_EXPORT CModalDriver
 {
 public:
     virtual ~CModalDriver() = default;
@@ -54,7 +55,7 @@ public:
 
 // A driver assembled from functions, for tests: any function left empty gives
 // the base class's answer.
-class CFunctionModalDriver : public CModalDriver
+class WAVEMILL_EXPORT CFunctionModalDriver : public CModalDriver
 {
 public:
     std::function<void(CDialog&)> onDialog;
@@ -75,7 +76,7 @@ public:
 };
 
 // Installs a driver for the lifetime of the scope and restores the previous one.
-class CModalDriverScope
+class WAVEMILL_EXPORT CModalDriverScope
 {
 public:
     explicit CModalDriverScope(CModalDriver& driver);
@@ -89,4 +90,4 @@ private:
 
 // The top-level Qt window of owner, over which a real modal run is shown;
 // null without an owner or its window.
-QWidget* modalOwnerWidget(const CWnd* owner);
+WAVEMILL_EXPORT QWidget* modalOwnerWidget(const CWnd* owner);

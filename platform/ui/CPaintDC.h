@@ -2,19 +2,20 @@
 // The device of a WM_PAINT: takes the window's invalid area (which is then
 // valid), sends WM_ERASEBKGND when the area asked for erasing, and limits
 // drawing to the area. What was painted is shown when the device goes.
+#include "platform/core/WavemillExport.h"
 #include "platform/gdi/CDC.h"
 
 class CWnd;
 class QImage;
 
-struct PAINTSTRUCT
+struct WAVEMILL_EXPORT PAINTSTRUCT
 {
     HDC hdc = nullptr;
     BOOL fErase = FALSE;  // the background still needs erasing (WM_ERASEBKGND declined)
     RECT rcPaint{0, 0, 0, 0};
 };
 
-class CPaintDC : public CDC
+class WAVEMILL_EXPORT CPaintDC : public CDC
 {
 public:
     explicit CPaintDC(CWnd* window);

@@ -2,6 +2,7 @@
 // The print dialog. Printing goes to a QPrinter; printing to a file writes PDF
 // to the path chosen. Through the modal driver when one is installed
 // (CModalDriver::printDialog), else a QPrintDialog.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CString.h"
 #include "platform/ui/ControlMessages.h"
 
@@ -22,7 +23,7 @@ constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
 constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
 
-class CPrintDialog
+class WAVEMILL_EXPORT CPrintDialog
 {
 public:
     explicit CPrintDialog(BOOL printSetupOnly,

@@ -2,6 +2,7 @@
 // The record of one print job of a view: the page range, the page being
 // printed, the drawing area of the page and where the output goes. The view
 // makes one when printing starts and drops it when the job ends.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 
@@ -9,7 +10,7 @@
 
 class CPrintDialog;
 
-class CPrintInfo
+class WAVEMILL_EXPORT CPrintInfo
 {
 public:
     CPrintInfo();

@@ -8,6 +8,7 @@
 //
 // A Qt program embeds a view by creating it inside any QWidget and adding
 // frameWidget() to its layout.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CPoint.h"
 #include "platform/core/CSize.h"
 #include "platform/ui/CWnd.h"
@@ -37,7 +38,7 @@ constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
 
-class CScrollView : public CWnd
+class WAVEMILL_EXPORT CScrollView : public CWnd
 {
     DECLARE_DYNAMIC(CScrollView)
 

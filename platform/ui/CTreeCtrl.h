@@ -2,6 +2,7 @@
 // A tree of items with a text and one data word each, as the component tree view
 // fills it. The items are held in memory; a window that shows them is not part
 // of this class.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/WinTypes.h"
 #include "platform/core/CString.h"
 
@@ -16,7 +17,7 @@ inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<std::i
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF));
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFE));
 
-class CTreeCtrl
+class WAVEMILL_EXPORT CTreeCtrl
 {
 public:
     CTreeCtrl();

@@ -5,6 +5,7 @@
 // TRUE (each call lets waiting events in first). A program that runs its own Qt
 // loop (a Qt main window embedding the library) gets the same idle calls as soon
 // as one application object exists.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CString.h"
 
@@ -12,7 +13,7 @@
 
 class CWnd;
 
-class CWinApp : public CObject
+class WAVEMILL_EXPORT CWinApp : public CObject
 {
     DECLARE_DYNAMIC(CWinApp)
 
@@ -55,4 +56,4 @@ private:
 };
 
 // The current application object, or null.
-CWinApp* AfxGetApp();
+WAVEMILL_EXPORT CWinApp* AfxGetApp();

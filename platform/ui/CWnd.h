@@ -4,6 +4,7 @@
 // message with the documented numbers and parameter packing. WindowProc
 // dispatches messages to the overridable handlers below; the host keeps a
 // backing image of the client area that client and paint devices draw into.
+#include "platform/core/WavemillExport.h"
 #include "platform/core/CObject.h"
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
@@ -19,7 +20,7 @@ class CWndHost;
 struct HWND__;
 using HWND = HWND__*;
 
-struct MSG
+struct WAVEMILL_EXPORT MSG
 {
     HWND hwnd = nullptr;
     UINT message = 0;
@@ -30,7 +31,7 @@ struct MSG
 };
 using LPMSG = MSG*;
 
-struct CREATESTRUCT
+struct WAVEMILL_EXPORT CREATESTRUCT
 {
     LPCTSTR lpszName = nullptr;
     LPCTSTR lpszClass = nullptr;
@@ -45,7 +46,7 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 // Called with the window, WM_TIMER, the timer id and the tick count.
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
-class CWnd : public CObject
+class WAVEMILL_EXPORT CWnd : public CObject
 {
     DECLARE_DYNAMIC(CWnd)
 
@@ -238,4 +239,4 @@ private:
 };
 
 // Ends the mouse capture of whichever window holds it (WM_CAPTURECHANGED to it).
-BOOL ReleaseCapture();
+WAVEMILL_EXPORT BOOL ReleaseCapture();

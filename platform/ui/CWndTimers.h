@@ -4,11 +4,12 @@
 // timers from the event loop; while the clock is fixed (tests), nothing fires on
 // its own and FireDue delivers whatever the moved clock made due, in the order
 // the timers were set.
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/WinMessages.h"
 
 class CWnd;
 
-class CWndTimers
+class WAVEMILL_EXPORT CWndTimers
 {
 public:
     // Shortest period; smaller ones are raised to it.

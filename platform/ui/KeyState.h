@@ -2,14 +2,15 @@
 // Keyboard and mouse-button state as the window messages delivered so far left
 // it: the host widget records every key and button it translates, so the state
 // read while handling a message is the state at the time of that message.
+#include "platform/core/WavemillExport.h"
 #include "platform/ui/WinMessages.h"
 
 // High bit (negative value) while the key is down; low bit toggled by each press.
-SHORT GetKeyState(int virtualKey);
+WAVEMILL_EXPORT SHORT GetKeyState(int virtualKey);
 // The same table: the platform gives no portable way to ask the hardware.
-SHORT GetAsyncKeyState(int virtualKey);
+WAVEMILL_EXPORT SHORT GetAsyncKeyState(int virtualKey);
 
-class CKeyState
+class WAVEMILL_EXPORT CKeyState
 {
 public:
     // Records a key or mouse button (VK_LBUTTON ...) as down or up; VK_LSHIFT and

@@ -4,4 +4,5 @@
 // fonts, images, windows and the clipboard. Without a display it runs
 // offscreen. Returns true when it created the object, false when one existed;
 // a created object lives until the process ends.
-bool EnsurePlatformApplication(const char* programName);
+#include "platform/core/WavemillExport.h"
+WAVEMILL_EXPORT bool EnsurePlatformApplication(const char* programName);
