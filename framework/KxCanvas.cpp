@@ -1,4 +1,5 @@
 #include "framework/KxCanvas.h"
+#include "platform/core/CArchiveException.h"
 
 #include "foundation/KxInteger.h"
 
@@ -574,6 +575,14 @@ void KxCanvas::Serialize(CArchive& archive)
         return;
     }
     KxContainer::Serialize(archive);
+    // A worksheet needs an area to show; the component's own check has kept
+    // its size inside the drawable range.
+    const CSize size = getSize();
+    if (size.cx < 1 || size.cy < 1) {
+        CString detail;
+        detail.Format("worksheet size %ld x %ld is not a drawable size", long(size.cx), long(size.cy));
+        throw new CArchiveException(CArchiveException::generic, detail, archive.GetPosition());
+    }
     int version = 0;
     archive >> version;
     options.readObject(archive);

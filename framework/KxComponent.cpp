@@ -647,6 +647,24 @@ KxString KxComponent::paramString() const
     return text;
 }
 
+void KxComponent::checkGeometry(const CPoint& place, const CRect& area, ULONGLONG offset)
+{
+    // Far inside the int range, so sums, differences and the view's scaling of
+    // sizes cannot overflow; larger than any drawing.
+    constexpr LONGLONG limit = maximumCoordinate;
+    auto inside = [](LONGLONG v) { return v >= -limit && v <= limit; };
+    const LONGLONG width = LONGLONG(area.right) - area.left, height = LONGLONG(area.bottom) - area.top;
+    if (!inside(place.x) || !inside(place.y) || !inside(area.left) || !inside(area.top) || !inside(area.right) ||
+        !inside(area.bottom) || !inside(width) || !inside(height)) {
+        CString detail;
+        detail.Format("component '%s' placed at (%ld, %ld) with extents (%ld, %ld, %ld, %ld) is outside the "
+                      "drawable range",
+                      name.GetString(), long(place.x), long(place.y), long(area.left), long(area.top),
+                      long(area.right), long(area.bottom));
+        throw new CArchiveException(CArchiveException::generic, detail, offset);
+    }
+}
+
 void KxComponent::Serialize(CArchive& archive)
 {
     KxObject::Serialize(archive);
@@ -672,7 +690,10 @@ void KxComponent::Serialize(CArchive& archive)
     archive >> version;
     if (version < 1)
         return;
-    archive >> name >> location >> extents;
+    const ULONGLONG geometryAt = archive.GetPosition();
+    archive >> name;
+    archive >> location >> extents;
+    checkGeometry(location, extents, archive.GetPosition() > geometryAt ? geometryAt : 0);
     KxBitSet state;
     state.readObject(archive);
     visible = state.isSet(0);

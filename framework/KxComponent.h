@@ -49,6 +49,8 @@ public:
     void Serialize(CArchive& archive) override;
     void copy(const KxObject& other) override;
     KxString paramString() const override;
+    // Largest coordinate or size a component read from an archive may have.
+    static constexpr int maximumCoordinate = 1 << 24;
 
     // ---- construction and tree --------------------------------------------
     virtual void create();
@@ -331,6 +333,9 @@ protected:
     bool routeToParentCommand(KxEvent& e);
     bool copyToClipboard(KxEvent& e, bool asMetaFile);
     bool saveAsMetaFile(KxEvent& e);
+    // Refuses geometry read from an archive (at offset) that lies outside the
+    // range drawing and mapping can take, with the reader's error.
+    void checkGeometry(const CPoint& place, const CRect& area, ULONGLONG offset);
     void drawDragOutline(KxGraphics& g);
     CRect padExtents() const;
     // Clips the context to a rectangle while it lives (when active), then gives

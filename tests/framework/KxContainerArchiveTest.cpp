@@ -1,6 +1,8 @@
 // Writing and reading component trees: classes, fields, order, layouts and
 // listener links, and damaged streams.
+#include "framework/KxCanvas.h"
 #include "framework/KxContainer.h"
+#include "platform/core/CArchiveException.h"
 
 #include "layouts/KxBorderLayout.h"
 #include "layouts/KxGridLayout.h"
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <map>
+#include <type_traits>
 #include <memory>
 #include <set>
 #include <string>
@@ -332,6 +337,58 @@ TEST_F(KxContainerArchive, LayoutSlotMustHoldALayout)
         e->Delete();
     }
     EXPECT_TRUE(refused);
+}
+
+} // namespace
+
+namespace {
+
+// Geometry no drawing can use is refused with the reader's error; a worksheet
+// must also have an area. A component may be a line (zero width or height).
+TEST(GeometryFromAnArchive, IsCheckedAgainstTheDrawableRange)
+{
+    constexpr int big = KxComponent::maximumCoordinate;
+    struct Case
+    {
+        CPoint location;
+        CRect extents;
+        bool componentRead;
+        bool canvasRead;
+    };
+    const Case cases[] = {
+        {{8, 8}, {0, 0, 1152, 864}, true, true},
+        {{0, 0}, {0, 0, INT_MAX, 100}, false, false},
+        {{0, 0}, {0, 0, 100, INT_MAX}, false, false},
+        {{INT_MIN, 0}, {0, 0, 10, 10}, false, false},
+        {{0, 0}, {-big, 0, big, 10}, false, false},
+        {{0, 0}, {0, 0, 0, 100}, true, false},
+        {{0, 0}, {0, 0, 100, -5}, true, false},
+    };
+    auto reads = [](KxComponent& written, auto* typeTag) {
+        using T = std::remove_pointer_t<decltype(typeTag)>;
+        try {
+            delete readFromBytes<T>(writeToBytes(&written));
+            return true;
+        } catch (CArchiveException* e) {
+            char text[256] = {};
+            e->GetErrorMessage(text, sizeof text);
+            e->Delete();
+            EXPECT_TRUE(std::strstr(text, "range") || std::strstr(text, "size")) << text;
+            return false;
+        }
+    };
+    for (const Case& c : cases) {
+        KxComponent component("piece");
+        component.setLocation(c.location);
+        component.setExtents(c.extents);
+        EXPECT_EQ(reads(component, static_cast<KxComponent*>(nullptr)), c.componentRead)
+            << c.extents.right << " x " << c.extents.bottom;
+        KxCanvas canvas;
+        canvas.setLocation(c.location);
+        canvas.setExtents(c.extents);
+        EXPECT_EQ(reads(canvas, static_cast<KxCanvas*>(nullptr)), c.canvasRead)
+            << c.extents.right << " x " << c.extents.bottom;
+    }
 }
 
 } // namespace
