@@ -562,8 +562,10 @@ void KxCanvasView::drawHeaderFooter(CDC* pDC, CPrintInfo*)
         pDC->DrawText(footerText.c_str(), -1, &area, headerTextFormat | DT_CENTER | DT_BOTTOM);
         drawImage(footerImage, footerImageRect, footerImageRight, false);
     }
-    if (headerEnabled)
-        pDC->SetWindowOrg(-int((margin + 1) / 2), -headerHeight);
+    // The canvas is centred on the page; paintAll adds its location.
+    const CPoint offset = printCanvasOffset(int(margin), headerHeight, footerHeight);
+    const CPoint location = canvas ? canvas->getLocation() : CPoint(0, 0);
+    pDC->SetWindowOrg(location.x - offset.x, location.y - offset.y);
 }
 
 void KxCanvasView::OnPrint(CDC* pDC, CPrintInfo* pInfo)

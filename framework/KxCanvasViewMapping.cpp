@@ -59,6 +59,11 @@ int printMargin(int headerHeight, int footerHeight)
     return both + int(std::lround(0.4 * both));
 }
 
+CPoint printCanvasOffset(int margin, int headerHeight, int footerHeight)
+{
+    return CPoint(margin / 2, headerHeight + (margin - headerHeight - footerHeight) / 2);
+}
+
 int dragScrollPosition(int oldPosition, int offset, int limit)
 {
     int position = oldPosition - offset / 4;

@@ -33,6 +33,10 @@ WAVEMILL_EXPORT CSize printPageExtent(double pageWidthMm, double pageHeightMm, i
 // The room that header and footer take from the page: their heights and 40 %
 // more, rounded.
 WAVEMILL_EXPORT int printMargin(int headerHeight, int footerHeight);
+// Where the top-left corner of a printed canvas goes on the page (logical
+// units): centred between the sides, and between the header and the footer,
+// in the room the margin leaves.
+WAVEMILL_EXPORT CPoint printCanvasOffset(int margin, int headerHeight, int footerHeight);
 
 // One axis of a drag-scroll step: the old position minus a quarter of the drag
 // offset (toward zero), kept in 0..limit.

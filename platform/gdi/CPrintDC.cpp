@@ -17,6 +17,7 @@ struct CPrintDCPrivate
     std::string path;
     int dpi = 300;
     QSizeF pageMM{210, 297};
+    int marginMM = CPrintDC::defaultMarginMM;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     int pages = 0;
@@ -35,9 +36,10 @@ CPrintDC::~CPrintDC()
         AbortDoc();
 }
 
-BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightMM)
+BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightMM, int marginMM)
 {
-    if (!path || !*path || dotsPerInch < 10 || dotsPerInch > 4800 || widthMM <= 0 || heightMM <= 0) {
+    if (!path || !*path || dotsPerInch < 10 || dotsPerInch > 4800 || marginMM < 0 || widthMM <= 2 * marginMM ||
+        heightMM <= 2 * marginMM) {
         p->error = "no file name or an impossible page";
         return FALSE;
     }
@@ -45,12 +47,13 @@ BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightM
     p->path = path;
     p->dpi = dotsPerInch;
     p->pageMM = QSizeF(widthMM, heightMM);
+    p->marginMM = marginMM;
     DeviceCaps& caps = impl()->caps;
     caps.logPixelsX = caps.logPixelsY = dotsPerInch;
-    caps.horzRes = int(std::lround(widthMM / 25.4 * dotsPerInch));
-    caps.vertRes = int(std::lround(heightMM / 25.4 * dotsPerInch));
-    caps.horzSizeMM = widthMM;
-    caps.vertSizeMM = heightMM;
+    caps.horzSizeMM = widthMM - 2 * marginMM;
+    caps.vertSizeMM = heightMM - 2 * marginMM;
+    caps.horzRes = int(std::lround(caps.horzSizeMM / 25.4 * dotsPerInch));
+    caps.vertRes = int(std::lround(caps.vertSizeMM / 25.4 * dotsPerInch));
     caps.technology = DT_RASPRINTER;
     caps.bitsPixel = 24;
     caps.numColors = -1;
@@ -67,7 +70,8 @@ int CPrintDC::StartDoc(DOCINFO* docInfo)
 {
     if (p->painter)
         return -1;
-    if (docInfo && docInfo->lpszOutput && *docInfo->lpszOutput && !CreatePdf(docInfo->lpszOutput, p->dpi))
+    if (docInfo && docInfo->lpszOutput && *docInfo->lpszOutput &&
+        !CreatePdf(docInfo->lpszOutput, p->dpi, int(p->pageMM.width()), int(p->pageMM.height()), p->marginMM))
         return -1;
     if (p->path.empty()) {
         p->error = "no output file";
@@ -84,7 +88,8 @@ int CPrintDC::StartDoc(DOCINFO* docInfo)
     p->writer = std::make_unique<QPdfWriter>(QString::fromUtf8(p->path.c_str()));
     p->writer->setResolution(p->dpi);
     p->writer->setPageLayout(QPageLayout(QPageSize(p->pageMM, QPageSize::Millimeter), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                                         QMarginsF(p->marginMM, p->marginMM, p->marginMM, p->marginMM),
+                                         QPageLayout::Millimeter));
     if (docInfo && docInfo->lpszDocName)
         p->writer->setTitle(QString::fromUtf8(docInfo->lpszDocName));
     p->writer->setCreator(QStringLiteral("Wavemill"));

@@ -17,8 +17,13 @@ public:
     ~CPrintDC() override;
 
     // Prints into the PDF file at path with dotsPerInch resolution on pages of
-    // widthMM x heightMM (A4 portrait by default). Capabilities are valid from here on.
-    BOOL CreatePdf(LPCTSTR path, int dotsPerInch = 300, int widthMM = 210, int heightMM = 297);
+    // widthMM x heightMM (A4 portrait by default). As on a printer, drawing
+    // covers the printable area, the paper less a margin of marginMM on every
+    // side: the device's origin is its top-left corner and HORZSIZE, VERTSIZE,
+    // HORZRES and VERTRES give its size. Capabilities are valid from here on.
+    BOOL CreatePdf(LPCTSTR path, int dotsPerInch = 300, int widthMM = 210, int heightMM = 297,
+                   int marginMM = defaultMarginMM);
+    static constexpr int defaultMarginMM = 10;
 
     int StartDoc(LPCTSTR docName) override;
     int StartDoc(DOCINFO* docInfo) override;

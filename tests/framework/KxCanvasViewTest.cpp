@@ -5,6 +5,7 @@
 #include "framework/KxEvent.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/CPrintDC.h"
 #include "framework/KxContainer.h"
 #include "graphics/KxGraphics.h"
 #include "platform/ui/CClientDC.h"
@@ -541,6 +542,51 @@ TEST_F(KxCanvasViewTest, SaveAsMetafileWritesTheDrawingFramedByTheBounds)
     EXPECT_EQ(header.rclFrame.right, expected.right);
     EXPECT_EQ(header.rclFrame.bottom, expected.bottom);
     DeleteEnhMetaFile(metaFile);
+}
+
+// Remembers where its extents landed on the device when it was printed.
+class PageCanvas : public KxCanvas
+{
+public:
+    void paint(KxGraphics& g) override
+    {
+        CDC* dc = g.getDC();
+        if (!dc->IsPrinting())
+            return;
+        printed = getExtents();
+        dc->LPtoDP(&printed);
+        page = CSize(dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+        pageMM = CSize(dc->GetDeviceCaps(HORZSIZE), dc->GetDeviceCaps(VERTSIZE));
+    }
+    CRect printed;
+    CSize page, pageMM;
+};
+
+TEST_F(KxCanvasViewTest, PrintedCanvasIsCentredInsideThePrintableArea)
+{
+    auto* sheet = new PageCanvas;
+    sheet->setLocation(8, 8);
+    view->setCanvas(sheet);
+    view->setFitMode(1);
+    QTemporaryDir dir;
+    for (const char* title : {"", "Substation 7"}) {
+        SCOPED_TRACE(title);
+        view->setHeaderText(title);
+        view->setFooterText(*title ? "page footer" : "");
+        ASSERT_TRUE(view->PrintToFile(dir.filePath("centred.pdf").toLocal8Bit().constData()));
+        // A4 less the default margin on every side.
+        EXPECT_EQ(sheet->pageMM, CSize(210 - 2 * CPrintDC::defaultMarginMM, 297 - 2 * CPrintDC::defaultMarginMM));
+        const CRect& r = sheet->printed;
+        EXPECT_GE(r.left, 0);
+        EXPECT_NEAR(r.left, sheet->page.cx - r.right, 4) << "as far from the left as from the right (within a logical unit)";
+        const int header = int(view->getHeaderHeight() * sheet->page.cy / (sheet->page.cy + view->getMargin()));
+        const int footer = int(view->getFooterHeight() * sheet->page.cy / (sheet->page.cy + view->getMargin()));
+        EXPECT_GE(r.top, header);
+        EXPECT_LE(r.bottom, sheet->page.cy - footer);
+        EXPECT_NEAR(r.top - header, sheet->page.cy - footer - r.bottom, 4) << "between header and footer";
+    }
+    view->setCanvas(canvas);
+    delete sheet;
 }
 
 TEST_F(KxCanvasViewTest, PasteIsGreyedWhileTheClipIsEmpty)

@@ -274,7 +274,13 @@ TEST(Printing, PrintsIntoANonEmptyPdfFile)
     ASSERT_TRUE(printer.CreatePdf(path.toUtf8().constData(), 300));
     EXPECT_TRUE(printer.IsPrinting());
     EXPECT_EQ(printer.GetDeviceCaps(LOGPIXELSX), 300);
-    EXPECT_EQ(printer.GetDeviceCaps(HORZRES), 2480);
+    // The printable area: A4 less the default margin on each side.
+    EXPECT_EQ(printer.GetDeviceCaps(HORZSIZE), 190);
+    EXPECT_EQ(printer.GetDeviceCaps(HORZRES), 2244);
+    CPrintDC borderless;
+    ASSERT_TRUE(borderless.CreatePdf(path.toUtf8().constData(), 300, 210, 297, 0));
+    EXPECT_EQ(borderless.GetDeviceCaps(HORZRES), 2480);
+    EXPECT_FALSE(borderless.CreatePdf(path.toUtf8().constData(), 300, 20, 297, 10)) << "no room inside the margins";
     ASSERT_GT(printer.StartDoc("Wavemill test"), 0);
     for (int page = 0; page < 2; ++page) {
         ASSERT_GT(printer.StartPage(), 0);
