@@ -5,7 +5,6 @@
 #include "graphics/KxGraphics.h"
 #include "graphics/KxImage.h"
 #include "platform/core/CArchive.h"
-#include "platform/core/CResourceException.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/res/ResourceModule.h"
@@ -328,14 +327,7 @@ bool KxLabel::properties(CWnd* window)
             break;
     }
     KxLabelDialog dialog(*this, templateName.c_str(), window);
-    INT_PTR result = 0;
-    try {
-        result = dialog.DoModal();
-    } catch (CResourceException* missing) {
-        missing->Delete();
-        throwError(nullptr, "Unable to create dialog '%s'", getClassName());
-    }
-    return result == IDOK;
+    return runPropertiesDialog(dialog) == IDOK;
 }
 
 // ---- persistence -------------------------------------------------------------------

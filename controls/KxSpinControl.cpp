@@ -217,13 +217,7 @@ bool KxSpinControl::onCommand(KxEvent& e)
 bool KxSpinControl::properties(CWnd* parent)
 {
     KxSpinControlDialog dialog(*this, parent);
-    INT_PTR result = 0;
-    try {
-        result = dialog.DoModal();
-    } catch (CException* e) {
-        throwError(e, "Unable to create dialog '%s'", getClassName());
-    }
-    if (result != IDOK)
+    if (runPropertiesDialog(dialog) != IDOK)
         return false;
     // A value typed in the dialog reaches the listeners as a step does.
     updateDisplay(dialog.valueChanged);

@@ -1,7 +1,6 @@
 #include "dialogs/KxComponentDialog.h"
 
 #include "framework/KxComponent.h"
-#include "platform/core/CResourceException.h"
 #include "platform/res/ResourceModule.h"
 
 #include <cstring>
@@ -47,13 +46,7 @@ bool KxComponentDialog::showProperties(KxComponent* component, CWnd* parent)
     if (!component)
         return false;
     KxComponentDialog dialog(parent, component);
-    INT_PTR result = IDCANCEL;
-    try {
-        result = dialog.DoModal();
-    } catch (CResourceException* error) {
-        component->throwError(error, "Unable to create dialog '%s'", component->getClassName());
-    }
-    return result == IDOK;
+    return component->runPropertiesDialog(dialog) == IDOK;
 }
 
 namespace {

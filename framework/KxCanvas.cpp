@@ -521,13 +521,7 @@ void KxCanvas::setOrientation(int newOrientation)
 bool KxCanvas::properties(CWnd* window)
 {
     KxCanvasDialog dialog(this, window);
-    INT_PTR result = 0;
-    try {
-        result = dialog.DoModal();
-    } catch (CException* e) {
-        throwError(e, "Unable to create dialog '%s'", getClassName());
-    }
-    if (result != IDOK)
+    if (runPropertiesDialog(dialog) != IDOK)
         return true;
     setName(dialog.name);
     options.set(0, dialog.gridDots);

@@ -19,6 +19,7 @@ class KxGraphics;
 class CDC;
 class CWnd;
 class CException;
+class CDialog;
 class CMenu;
 class CPen;
 class CBrush;
@@ -220,6 +221,11 @@ public:
     // printf-style formatting of the arguments (at most 255 characters).
     [[noreturn]] void throwError(CException* cause, const char* fmt, ...) const
         __attribute__((format(printf, 3, 4)));
+    // Runs this component's properties dialog modally and returns how it ended.
+    // A dialog that cannot be created (its template is missing or broken)
+    // throws "Unable to create dialog '<class name>'" with that failure as the
+    // cause; anything else the dialog throws passes unchanged.
+    INT_PTR runPropertiesDialog(CDialog& dialog) const;
     // Diagnostic hooks; they produce no output of their own.
     static void trace(const KxComponent* component, const char* text);
     static void traceMasterList();

@@ -7,8 +7,10 @@
 #include "framework/KxEvent.h"
 #include "graphics/KxGraphics.h"
 #include "io/KxFile.h"
+#include "platform/core/CResourceException.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CCursor.h"
+#include "platform/ui/CDialog.h"
 #include "platform/ui/CFileDialog.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWnd.h"
@@ -30,6 +32,15 @@ bool KxComponent::properties(CWnd* window)
     if (!pPropertiesHandler)
         throwError(nullptr, "Unable to create dialog '%s'", getClassName());
     return pPropertiesHandler(this, window);
+}
+
+INT_PTR KxComponent::runPropertiesDialog(CDialog& dialog) const
+{
+    try {
+        return dialog.DoModal();
+    } catch (CResourceException* failure) {
+        throwError(failure, "Unable to create dialog '%s'", getClassName());
+    }
 }
 
 // ---- commands ----------------------------------------------------------------------

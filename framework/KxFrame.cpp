@@ -1,6 +1,5 @@
 #include "framework/KxFrame.h"
 
-#include "platform/core/CResourceException.h"
 #include "platform/ui/CDialog.h"
 
 IMPLEMENT_SERIAL(KxFrame, KxContainer, 0)
@@ -63,14 +62,7 @@ KxContainer* KxFrame::getFooter()
 bool KxFrame::properties(CWnd* window)
 {
     FrameDialog dialog(*this, window);
-    INT_PTR result = 0;
-    try {
-        result = dialog.DoModal();
-    } catch (CResourceException* missing) {
-        missing->Delete();
-        throwError(nullptr, "Unable to create dialog '%s'", getClassName());
-    }
-    return result == IDOK;
+    return runPropertiesDialog(dialog) == IDOK;
 }
 
 void KxFrame::focusGained()

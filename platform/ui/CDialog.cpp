@@ -1035,25 +1035,35 @@ INT_PTR CDialog::DoModal()
     if (!build(true))
         throw new CResourceException(m_templateName);
     m_running = true;
-    QPointer<QDialog> dialog = m_dialogWidget;
-    const BOOL focusFirst = OnInitDialog();
-    if (!m_ended && dialog) {
-        if (CModalDriver* driver = CModalDriver::current()) {
-            dialog->show();
-            if (focusFirst)
-                if (CWnd* first = GetNextDlgTabItem(nullptr))
-                    first->widget()->setFocus();
-            driver->runDialog(*this);
-            if (!m_ended)
-                EndDialog(IDCANCEL);
-        } else {
-            dialog->exec(); // may end with the dialog destroyed (OnDestroy)
-            if (!m_ended) // closed by other means than EndDialog
-                m_result = IDCANCEL;
+    {
+        // However the run ends, by an exception from a handler too, the dialog
+        // goes away and can be run again.
+        struct EndOfRun {
+            CDialog& dialog;
+            ~EndOfRun()
+            {
+                dialog.m_running = false;
+                dialog.destroyWidgets();
+            }
+        } endOfRun{*this};
+        QPointer<QDialog> dialog = m_dialogWidget;
+        const BOOL focusFirst = OnInitDialog();
+        if (!m_ended && dialog) {
+            if (CModalDriver* driver = CModalDriver::current()) {
+                dialog->show();
+                if (focusFirst)
+                    if (CWnd* first = GetNextDlgTabItem(nullptr))
+                        first->widget()->setFocus();
+                driver->runDialog(*this);
+                if (!m_ended)
+                    EndDialog(IDCANCEL);
+            } else {
+                dialog->exec(); // may end with the dialog destroyed (OnDestroy)
+                if (!m_ended) // closed by other means than EndDialog
+                    m_result = IDCANCEL;
+            }
         }
     }
-    m_running = false;
-    destroyWidgets();
     return m_result;
 }
 

@@ -3,6 +3,9 @@
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
 #include "framework/KxEvent.h"
+#include "platform/core/CResourceException.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CModalDriver.h"
 #include "platform/ui/CTreeCtrl.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
@@ -615,6 +618,42 @@ TEST_F(KxComponentTest, ZOrderCommandsAndPasteOnAPlainComponent)
         EXPECT_STREQ(e->getMessage().c_str(), "Not a container!");
         e->Delete();
     }
+}
+
+TEST_F(KxComponentTest, PropertiesDialogThatCannotBeCreatedThrowsWithItsCause)
+{
+    CFunctionModalDriver driver;
+    CModalDriverScope scope(driver);
+    KxComponent component("c");
+
+    CDialog missing("NO_SUCH_TEMPLATE");
+    try {
+        component.runPropertiesDialog(missing);
+        FAIL();
+    } catch (KxException* e) {
+        EXPECT_STREQ(e->getTitle().c_str(), "KxComponent");
+        EXPECT_STREQ(e->getMessage().c_str(), "Unable to create dialog 'KxComponent'");
+        ASSERT_NE(e->getCause(), nullptr);
+        EXPECT_TRUE(e->getCause()->IsKindOf(RUNTIME_CLASS(CResourceException)));
+        e->Delete();
+    }
+
+    // What fails inside a dialog that was created is not a creation failure.
+    KxException* thrown = new KxException("Field", "bad value", nullptr);
+    driver.onDialog = [thrown](CDialog&) { throw thrown; };
+    CDialog present("KXCOMPONENT");
+    try {
+        component.runPropertiesDialog(present);
+        FAIL();
+    } catch (KxException* e) {
+        EXPECT_EQ(e, thrown);
+        e->Delete();
+    }
+
+    // The dialog that threw was closed and runs again.
+    EXPECT_EQ(present.GetSafeHwnd(), nullptr);
+    driver.onDialog = [](CDialog& d) { d.PressButton(IDOK); };
+    EXPECT_EQ(component.runPropertiesDialog(present), IDOK);
 }
 
 TEST_F(KxComponentTest, PropertiesGoThroughTheInstalledHandler)
