@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace detail {
@@ -30,205 +31,6 @@ std::vector<long long> primeFactors(long long k)
     return primes;
 }
 
-inline void twiddleStore(double* yr, double* yi, std::size_t at, double br, double bi, double wr, double wi)
-{
-    yr[at] = br * wr - bi * wi;
-    yi[at] = br * wi + bi * wr;
-}
-
-// One self-sorting pass of radix P: for the sub-transform j of every stride
-// group q, the P values x[q + s (j + r m)] go through the butterfly and leave
-// as y[q + s (P j + k)] multiplied by exp(+2 pi i j k / (P m)).
-template <int P, class Butterfly>
-void radixPass(const double* __restrict xr, const double* __restrict xi, double* __restrict yr,
-               double* __restrict yi, std::size_t m, std::size_t s, const double* __restrict wr,
-               const double* __restrict wi, Butterfly butterfly)
-{
-    if (s == 1) {
-        for (std::size_t j = 0; j < m; ++j) {
-            double ar[P], ai[P], br[P], bi[P];
-            for (int r = 0; r < P; ++r) {
-                ar[r] = xr[j + std::size_t(r) * m];
-                ai[r] = xi[j + std::size_t(r) * m];
-            }
-            butterfly(ar, ai, br, bi);
-            yr[P * j] = br[0];
-            yi[P * j] = bi[0];
-            for (int k = 1; k < P; ++k)
-                twiddleStore(yr, yi, P * j + std::size_t(k), br[k], bi[k], wr[std::size_t(k - 1) * m + j],
-                             wi[std::size_t(k - 1) * m + j]);
-        }
-        return;
-    }
-    for (std::size_t j = 0; j < m; ++j) {
-        double twr[P], twi[P];
-        for (int k = 1; k < P; ++k) {
-            twr[k] = wr[std::size_t(k - 1) * m + j];
-            twi[k] = wi[std::size_t(k - 1) * m + j];
-        }
-        const double* __restrict inR = xr + s * j;
-        const double* __restrict inI = xi + s * j;
-        double* __restrict outR = yr + s * P * j;
-        double* __restrict outI = yi + s * P * j;
-        const std::size_t sm = s * m;
-        if (j == 0) {
-            for (std::size_t q = 0; q < s; ++q) {
-                double ar[P], ai[P], br[P], bi[P];
-                for (int r = 0; r < P; ++r) {
-                    ar[r] = inR[q + std::size_t(r) * sm];
-                    ai[r] = inI[q + std::size_t(r) * sm];
-                }
-                butterfly(ar, ai, br, bi);
-                for (int k = 0; k < P; ++k) {
-                    outR[q + s * std::size_t(k)] = br[k];
-                    outI[q + s * std::size_t(k)] = bi[k];
-                }
-            }
-            continue;
-        }
-        for (std::size_t q = 0; q < s; ++q) {
-            double ar[P], ai[P], br[P], bi[P];
-            for (int r = 0; r < P; ++r) {
-                ar[r] = inR[q + std::size_t(r) * sm];
-                ai[r] = inI[q + std::size_t(r) * sm];
-            }
-            butterfly(ar, ai, br, bi);
-            outR[q] = br[0];
-            outI[q] = bi[0];
-            for (int k = 1; k < P; ++k)
-                twiddleStore(outR, outI, q + s * std::size_t(k), br[k], bi[k], twr[k], twi[k]);
-        }
-    }
-}
-
-struct Butterfly2
-{
-    void operator()(const double* ar, const double* ai, double* br, double* bi) const
-    {
-        br[0] = ar[0] + ar[1];
-        bi[0] = ai[0] + ai[1];
-        br[1] = ar[0] - ar[1];
-        bi[1] = ai[0] - ai[1];
-    }
-};
-
-struct Butterfly3
-{
-    void operator()(const double* ar, const double* ai, double* br, double* bi) const
-    {
-        constexpr double kSin60 = 0.86602540378443864676372317075294;
-        const double tr = ar[1] + ar[2], ti = ai[1] + ai[2];
-        const double dr = (ar[1] - ar[2]) * kSin60, di = (ai[1] - ai[2]) * kSin60;
-        const double mr = ar[0] - 0.5 * tr, mi = ai[0] - 0.5 * ti;
-        br[0] = ar[0] + tr;
-        bi[0] = ai[0] + ti;
-        br[1] = mr - di;
-        bi[1] = mi + dr;
-        br[2] = mr + di;
-        bi[2] = mi - dr;
-    }
-};
-
-struct Butterfly4
-{
-    void operator()(const double* ar, const double* ai, double* br, double* bi) const
-    {
-        const double t0r = ar[0] + ar[2], t0i = ai[0] + ai[2];
-        const double t1r = ar[0] - ar[2], t1i = ai[0] - ai[2];
-        const double t2r = ar[1] + ar[3], t2i = ai[1] + ai[3];
-        const double t3r = ar[1] - ar[3], t3i = ai[1] - ai[3];
-        br[0] = t0r + t2r;
-        bi[0] = t0i + t2i;
-        br[2] = t0r - t2r;
-        bi[2] = t0i - t2i;
-        br[1] = t1r - t3i;
-        bi[1] = t1i + t3r;
-        br[3] = t1r + t3i;
-        bi[3] = t1i - t3r;
-    }
-};
-
-struct Butterfly5
-{
-    void operator()(const double* ar, const double* ai, double* br, double* bi) const
-    {
-        constexpr double kCos72 = 0.30901699437494742410229341718282;
-        constexpr double kSin72 = 0.95105651629515357211643933337938;
-        constexpr double kCos144 = -0.80901699437494742410229341718282;
-        constexpr double kSin144 = 0.58778525229247312916870595463907;
-        const double t1r = ar[1] + ar[4], t1i = ai[1] + ai[4];
-        const double d1r = ar[1] - ar[4], d1i = ai[1] - ai[4];
-        const double t2r = ar[2] + ar[3], t2i = ai[2] + ai[3];
-        const double d2r = ar[2] - ar[3], d2i = ai[2] - ai[3];
-        br[0] = ar[0] + t1r + t2r;
-        bi[0] = ai[0] + t1i + t2i;
-        const double s1r = ar[0] + kCos72 * t1r + kCos144 * t2r;
-        const double s1i = ai[0] + kCos72 * t1i + kCos144 * t2i;
-        const double u1r = kSin72 * d1r + kSin144 * d2r;
-        const double u1i = kSin72 * d1i + kSin144 * d2i;
-        const double s2r = ar[0] + kCos144 * t1r + kCos72 * t2r;
-        const double s2i = ai[0] + kCos144 * t1i + kCos72 * t2i;
-        const double u2r = kSin144 * d1r - kSin72 * d2r;
-        const double u2i = kSin144 * d1i - kSin72 * d2i;
-        br[1] = s1r - u1i;
-        bi[1] = s1i + u1r;
-        br[4] = s1r + u1i;
-        bi[4] = s1i - u1r;
-        br[2] = s2r - u2i;
-        bi[2] = s2i + u2r;
-        br[3] = s2r + u2i;
-        bi[3] = s2i - u2r;
-    }
-};
-
-// A pass of an odd radix p without a butterfly of its own: the values are
-// paired (r, p - r) so that each output pair shares one set of partial sums.
-void generalPass(int p, const double* rootCos, const double* rootSin, const double* __restrict xr,
-                 const double* __restrict xi, double* __restrict yr, double* __restrict yi, std::size_t m,
-                 std::size_t s, const double* __restrict wr, const double* __restrict wi)
-{
-    const int half = (p - 1) / 2;
-    double tr[kMaxGeneralRadix / 2 + 1], ti[kMaxGeneralRadix / 2 + 1];
-    double dr[kMaxGeneralRadix / 2 + 1], di[kMaxGeneralRadix / 2 + 1];
-    const std::size_t sm = s * m;
-    for (std::size_t j = 0; j < m; ++j) {
-        for (std::size_t q = 0; q < s; ++q) {
-            const std::size_t in = q + s * j;
-            const double a0r = xr[in], a0i = xi[in];
-            double sumR = a0r, sumI = a0i;
-            for (int r = 1; r <= half; ++r) {
-                const std::size_t lo = in + std::size_t(r) * sm, hi = in + std::size_t(p - r) * sm;
-                tr[r] = xr[lo] + xr[hi];
-                ti[r] = xi[lo] + xi[hi];
-                dr[r] = xr[lo] - xr[hi];
-                di[r] = xi[lo] - xi[hi];
-                sumR += tr[r];
-                sumI += ti[r];
-            }
-            const std::size_t out = q + s * std::size_t(p) * j;
-            yr[out] = sumR;
-            yi[out] = sumI;
-            for (int k = 1; k <= half; ++k) {
-                double cr = a0r, ci = a0i, sr = 0.0, si = 0.0;
-                int index = 0;
-                for (int r = 1; r <= half; ++r) {
-                    index += k;
-                    if (index >= p)
-                        index -= p;
-                    cr += rootCos[index] * tr[r];
-                    ci += rootCos[index] * ti[r];
-                    sr += rootSin[index] * dr[r];
-                    si += rootSin[index] * di[r];
-                }
-                const std::size_t up = std::size_t(k - 1) * m + j, down = std::size_t(p - k - 1) * m + j;
-                twiddleStore(yr, yi, out + s * std::size_t(k), cr - si, ci + sr, wr[up], wi[up]);
-                twiddleStore(yr, yi, out + s * std::size_t(p - k), cr + si, ci - sr, wr[down], wi[down]);
-            }
-        }
-    }
-}
-
-// Rough operation counts per element, to choose between the mixed-radix
 // passes and the chirp-z convolution.
 double passCost(long long radix)
 {
@@ -251,38 +53,84 @@ std::size_t chirpLength(std::size_t n)
 
 } // namespace
 
-std::vector<long long> mixedRadixFactors(long long length)
+#define WAVEMILL_FFT_LANES 2
+namespace baseline {
+#include "records/KxFftKernels.inc"
+} // namespace baseline
+
+#if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+#endif
+#undef WAVEMILL_FFT_LANES
+#define WAVEMILL_FFT_LANES 4
+namespace wide {
+#include "records/KxFftKernels.inc"
+} // namespace wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+namespace {
+
+using PassFunction = void (*)(int, const double*, const double*, double*, double*, std::size_t, std::size_t,
+                              const double*, const double*, const double*, const double*);
+
+PassFunction passFunction()
 {
-    std::vector<long long> factors;
+#if defined(__x86_64__)
+    static const PassFunction chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &wide::runPass
+                                                                                : &baseline::runPass;
+    }();
+    return chosen;
+#else
+    return &baseline::runPass;
+#endif
+}
+
+} // namespace
+
+int mixedRadixFactorCount(long long length)
+{
     if (length < 2)
-        return factors;
+        return 0;
     long long k = length;
+    int squares = 0;
     while (k % 16 == 0) {
-        factors.push_back(4);
+        ++squares;
         k /= 16;
     }
     for (long long j = 3; j * j <= k; j += 2) {
         while (k % (j * j) == 0) {
-            factors.push_back(j);
+            ++squares;
             k /= j * j;
         }
     }
-    std::size_t squares = factors.size();
-    if (k <= 4) {
-        if (k != 1)
-            factors.push_back(k);
-    } else {
-        if (k % 4 == 0) {
-            factors.push_back(2);
-            k /= 4;
-        }
-        squares = factors.size();
-        for (long long prime : primeFactors(k))
-            factors.push_back(prime);
+    if (k <= 4)
+        return 2 * squares + (k != 1 ? 1 : 0);
+    if (k % 4 == 0) {
+        ++squares;
+        k /= 4;
     }
-    for (std::size_t i = squares; i > 0; --i)
-        factors.push_back(factors[i - 1]);
-    return factors;
+    // The rest is square-free: each prime once.
+    int primes = 0;
+    for (long long j = 2; j * j <= k; j += (j == 2 ? 1 : 2)) {
+        if (k % j == 0) {
+            ++primes;
+            k /= j;
+        }
+    }
+    if (k > 1)
+        ++primes;
+    return 2 * squares + primes;
 }
 
 FftPlan::FftPlan(std::size_t length) : n(length)
@@ -313,10 +161,26 @@ void FftPlan::planStages()
     std::vector<long long> primes = primeFactors((long long)n);
     std::vector<int> radices;
     const long long twos = std::count(primes.begin(), primes.end(), 2LL);
-    for (long long i = 0; i < twos / 2; ++i)
-        radices.push_back(4);
-    if (twos % 2)
-        radices.push_back(2);
+    // Powers of two in passes of 4 (and one 2 for an odd exponent). Short
+    // lengths, where the number of passes counts more than their width, use
+    // passes of 8 (a remainder of 2^4 as two 4s, 2^2 as one 4).
+    long long eights = 0, fours = twos / 2, pairs = twos % 2;
+    if (n <= 512) {
+        eights = twos / 3;
+        fours = 0;
+        pairs = 0;
+        if (twos % 3 == 2) {
+            fours = 1;
+        } else if (twos % 3 == 1 && eights > 0) {
+            --eights;
+            fours = 2;
+        } else if (twos % 3 == 1) {
+            pairs = 1;
+        }
+    }
+    radices.insert(radices.end(), std::size_t(eights), 8);
+    radices.insert(radices.end(), std::size_t(fours), 4);
+    radices.insert(radices.end(), std::size_t(pairs), 2);
     for (long long prime : primes)
         if (prime != 2)
             radices.push_back(int(prime));
@@ -333,7 +197,7 @@ void FftPlan::planStages()
     std::size_t offset = 0;
     for (int radix : radices) {
         Stage stage{radix, current / std::size_t(radix), stride, offset, 0};
-        if (radix > 5) {
+        if (radix > 5 && radix != 8) {
             auto found = std::find_if(stages.begin(), stages.end(), [radix](const Stage& s) { return s.radix == radix; });
             if (found != stages.end()) {
                 stage.rootTable = found->rootTable;
@@ -409,19 +273,10 @@ void FftPlan::runStages(double* re, double* im, double* workRe, double* workIm) 
     const double* srcI = im;
     double* dstR = workRe;
     double* dstI = workIm;
+    const PassFunction pass = passFunction();
     for (const Stage& stage : stages) {
-        const double* wr = twiddleRe.data() + stage.twiddle;
-        const double* wi = twiddleIm.data() + stage.twiddle;
-        switch (stage.radix) {
-        case 2: radixPass<2>(srcR, srcI, dstR, dstI, stage.m, stage.stride, wr, wi, Butterfly2{}); break;
-        case 3: radixPass<3>(srcR, srcI, dstR, dstI, stage.m, stage.stride, wr, wi, Butterfly3{}); break;
-        case 4: radixPass<4>(srcR, srcI, dstR, dstI, stage.m, stage.stride, wr, wi, Butterfly4{}); break;
-        case 5: radixPass<5>(srcR, srcI, dstR, dstI, stage.m, stage.stride, wr, wi, Butterfly5{}); break;
-        default:
-            generalPass(stage.radix, rootCos.data() + stage.rootTable, rootSin.data() + stage.rootTable, srcR,
-                        srcI, dstR, dstI, stage.m, stage.stride, wr, wi);
-            break;
-        }
+        pass(stage.radix, srcR, srcI, dstR, dstI, stage.m, stage.stride, twiddleRe.data() + stage.twiddle,
+             twiddleIm.data() + stage.twiddle, rootCos.data() + stage.rootTable, rootSin.data() + stage.rootTable);
         const double* nextR = dstR;
         const double* nextI = dstI;
         dstR = const_cast<double*>(srcR);
@@ -508,11 +363,13 @@ void FftWork::transformStrided(double* re, double* im, std::size_t n, std::size_
     }
 }
 
-void FftWork::release()
+int FftWork::factorCount(std::size_t n)
 {
-    plan.reset();
-    std::vector<double>().swap(scratch);
-    std::vector<double>().swap(line);
+    if (n != countedLength) {
+        counted = mixedRadixFactorCount((long long)n);
+        countedLength = n;
+    }
+    return counted;
 }
 
 } // namespace detail

@@ -5,11 +5,11 @@
 
 namespace detail {
 
-// The factor list of a transform length in the order of the mixed-radix
-// algorithm: square factors (4 for every 16, then odd j for every j * j), the
-// square-free rest (2 for a remaining 4, then its primes), the square factors
-// again in reverse. Its length is what the transform's factor limit counts.
-std::vector<long long> mixedRadixFactors(long long length);
+// The number of factors of a transform length in the factor list of the
+// mixed-radix algorithm: square factors (4 for every 16, then odd j for every
+// j * j), the square-free rest (2 for a remaining 4, then its primes), the
+// square factors again in reverse. The transform's factor limit counts these.
+int mixedRadixFactorCount(long long length);
 
 // A prepared transform of one length with the positive exponent:
 // Z[k] = sum over j of z[j] * exp(+2 pi i j k / n), unnormalised. Lengths whose
@@ -65,7 +65,8 @@ public:
     void transform(double* re, double* im, std::size_t n, int sign);
     // The same along a strided dimension: count values at re[k * stride].
     void transformStrided(double* re, double* im, std::size_t n, std::size_t stride, int sign);
-    void release();
+    // mixedRadixFactorCount, remembered for the last length asked.
+    int factorCount(std::size_t n);
 
 private:
     const FftPlan& planFor(std::size_t n);
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<FftPlan> plan;
     std::vector<double> scratch;
     std::vector<double> line;
+    std::size_t countedLength = 0;
+    int counted = 0;
 };
 
 } // namespace detail

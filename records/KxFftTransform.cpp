@@ -108,7 +108,7 @@ int KxFftTransform::fftradix(double re[], double im[], std::size_t total, std::s
 {
     if (passLength < 2)
         return 0;
-    if (detail::mixedRadixFactors((long long)passLength).size() > std::size_t(MAX_FACTORS)) {
+    if (work->factorCount(passLength) > MAX_FACTORS) {
         std::fputs("Error: fftradix() - exceeded number of factors\n", stderr);
         std::fputs("Error: fftradix() - insufficient memory.\n", stderr);
         return -1;
