@@ -1,5 +1,8 @@
 #include "records/KxDataTransform.h"
 
+#include "foundation/KxAssertion.h"
+#include "records/KxRecord.h"
+
 
 #include <cmath>
 
@@ -72,6 +75,27 @@ bool KxTransform::Linear::transform(KxVector<double>& in, KxVector<double>& out,
             values[i] = source[i] * scale + offset;
         out.addElement(values);
     }
+    return true;
+}
+
+bool KxTransform::Linear::doTransform(KxRecordProducer& source, int traceIndex, KxRecord& target)
+{
+    KxVector<double> in; // borrowed arrays
+    detail::TransformArrays out;
+    KxAssertion assertion("Processing linear transform");
+    source.selectTrace(traceIndex);
+    const double* x = source.getXData();
+    const double* y = source.getYData();
+    int n = source.getSampleCount();
+    // An index that selects no trace would leave the previous selection: it
+    // fails like a source without samples.
+    const int traces = source.getTraceCount();
+    if (traceIndex < 0 || (traces >= 0 && traceIndex >= traces) || !x || !y)
+        n = 0;
+    in.addElement(const_cast<double*>(y));
+    assertion = transform(in, out.list, n);
+    in.removeAll();
+    target.setData(x, out.list, n);
     return true;
 }
 

@@ -32,6 +32,18 @@ protected:
     KxString name;
 };
 
+namespace detail {
+// Releases a list of transform output arrays when it goes out of scope.
+struct TransformArrays
+{
+    KxVector<double> list;
+    TransformArrays() = default;
+    TransformArrays(const TransformArrays&) = delete;
+    TransformArrays& operator=(const TransformArrays&) = delete;
+    ~TransformArrays() { KxDataTransform::releaseArrays(list); }
+};
+} // namespace detail
+
 // Groups the transforms that work element by element.
 class WAVEMILL_EXPORT KxTransform
 {
