@@ -28,7 +28,8 @@ set(WAVEMILL_PRIVATE_HEADERS
   platform/ui/QtKeys.h
   platform/ui/DialogFont.h
   platform/ui/CClipboardRender.h
-  platform/res/ResourceImages.h)
+  platform/res/ResourceImages.h
+  records/KxFftPlan.h)
 
 function(wavemill_unit_target unit out)
   string(REPLACE "/" "_" name "${unit}")
