@@ -161,7 +161,11 @@ void ExampleWindow::buildMenus()
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->addAction("Cu&t", QKeySequence::Cut, this, [this] { sendCommand(ID_EDIT_CUT); });
     edit->addAction("&Copy", QKeySequence::Copy, this, [this] { sendCommand(ID_EDIT_COPY); });
-    edit->addAction("&Paste", QKeySequence::Paste, this, [this] { paste(); });
+    QAction* pasteAction = edit->addAction("&Paste", QKeySequence::Paste, this, [this] { paste(); });
+    // Greyed in the open menu while there is nothing to paste; Ctrl+V stays
+    // live and says so.
+    connect(edit, &QMenu::aboutToShow, this, [pasteAction] { pasteAction->setEnabled(KxComponent::isClip()); });
+    connect(edit, &QMenu::aboutToHide, this, [pasteAction] { pasteAction->setEnabled(true); });
     edit->addSeparator();
     edit->addAction("Worksheet &Properties...", this, [this] {
         KxComponent::setFocus(canvas());
@@ -187,6 +191,10 @@ void ExampleWindow::sendCommand(unsigned command)
 
 void ExampleWindow::paste()
 {
+    if (!KxComponent::isClip()) {
+        statusBar()->showMessage("Nothing to paste: cut or copy a component first");
+        return;
+    }
     // A paste lands on the worksheet (at the last pointer position), whatever is selected.
     KxComponent::setFocus(canvas());
     sendCommand(ID_EDIT_PASTE);

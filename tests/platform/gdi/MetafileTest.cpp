@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -495,4 +498,82 @@ TEST(Metafile, FrameIsTheDrawingsSizeAsExclusiveBounds)
     framed.GetClipBox(&box);
     EXPECT_EQ(box, CRect(0, 0, 400, 300));
     DeleteEnhMetaFile(framed.CloseEnhanced());
+}
+
+namespace {
+
+// Converts an EMF file to PNG with a program that reads metafiles, when one is
+// installed: Inkscape, else LibreOffice. Null image when none is present or
+// the conversion fails.
+QImage convertedByAnotherReader(const QString& emf, const QString& outDir, std::string& reader)
+{
+    auto found = [](const char* program) {
+        return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+    };
+    const QString png = QDir(outDir).filePath(QFileInfo(emf).completeBaseName() + ".png");
+    // The paths come from a temporary directory of this test: quoted, they are plain arguments.
+    auto quoted = [](const QString& path) { return "'" + path.toStdString() + "'"; };
+    std::string command;
+    if (found("inkscape")) {
+        reader = "inkscape";
+        command = "inkscape --export-type=png --export-filename=" + quoted(png) + " " + quoted(emf);
+    } else if (found("libreoffice")) {
+        reader = "libreoffice";
+        command = "libreoffice --headless --convert-to png --outdir " + quoted(outDir) + " " + quoted(emf);
+    } else {
+        return QImage();
+    }
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+        return QImage();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// Mean difference per channel (0..255) of two images of the same size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+TEST(Metafile, AnotherReaderDrawsLikeOurPlayback)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scene.emf");
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, path.toUtf8().constData(), nullptr, nullptr));
+    recorder.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(255, 255, 255));
+    drawOnDefaults(recorder);
+    HENHMETAFILE metaFile = recorder.CloseEnhanced();
+    ASSERT_NE(metaFile, nullptr);
+    QImage ours = whiteImage(kWidth, kHeight);
+    CDC ourDC;
+    ourDC.attachImage(&ours);
+    const CRect whole(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(ourDC.PlayMetaFile(metaFile, &whole));
+    DeleteEnhMetaFile(metaFile);
+
+    std::string reader;
+    QImage theirs = convertedByAnotherReader(path, dir.path(), reader);
+    if (reader.empty())
+        GTEST_SKIP() << "neither inkscape nor libreoffice is installed";
+    ASSERT_FALSE(theirs.isNull()) << reader << " could not convert the file";
+    // The frame gives the picture's size; readers may render at another scale.
+    EXPECT_NEAR(double(theirs.width()) / theirs.height(), double(kWidth) / kHeight, 0.05) << reader;
+    // Loosely, over blocks of one hatch tile: anti-aliasing, fonts and the
+    // density of hatch lines differ between readers, the drawing (and the
+    // opaque background behind the hatch) does not.
+    const QSize blocks(kWidth / 8, kHeight / 8);
+    auto coarse = [&](const QImage& image) {
+        return image.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage a = coarse(ours), b = coarse(theirs);
+    EXPECT_LT(meanDifference(a, b), 20.0) << reader;
+    EXPECT_TRUE(imagesMatch(a, b, 128)) << reader;
 }
