@@ -246,6 +246,45 @@ const double* KxRecord::getYData() const
     return trace ? trace->data() : nullptr;
 }
 
+bool KxRecord::extremesOf(int first, int count, double& lo, double& hi, bool& none) const
+{
+    const Trace* trace = selected();
+    int begin, end;
+    if (trace == nullptr || trace->size() != getSampleCount() || !spanOf(trace->size(), first, count, begin, end) ||
+        end - begin < 4096)
+        return false;
+    const double scale = trace->scale, offset = trace->offset;
+    if (!std::isfinite(scale) || !std::isfinite(offset))
+        return false;
+    double rawLo, rawHi;
+    none = !trace->getPyramid().findRange(trace->data(), begin, end, rawLo, rawHi);
+    if (none)
+        return true;
+    lo = offset + scale * rawLo;
+    hi = offset + scale * rawHi;
+    if (hi < lo)
+        std::swap(lo, hi);
+    return std::isfinite(lo) && std::isfinite(hi);
+}
+
+double KxRecord::getMinValue(int first, int count) const
+{
+    double lo, hi;
+    bool none = false;
+    if (!extremesOf(first, count, lo, hi, none))
+        return KxRecordProducer::getMinValue(first, count);
+    return none ? notANumber : lo;
+}
+
+double KxRecord::getMaxValue(int first, int count) const
+{
+    double lo, hi;
+    bool none = false;
+    if (!extremesOf(first, count, lo, hi, none))
+        return KxRecordProducer::getMaxValue(first, count);
+    return none ? notANumber : hi;
+}
+
 void KxRecord::updateObservers(KxRecordObserver* skip) const
 {
     domain.samplesChanged();

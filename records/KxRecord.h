@@ -120,6 +120,9 @@ public:
     double getTraceOffset() const override;
     const double* getXData() const override { return domain.data(); }
     const double* getYData() const override;
+    // As the producer's, through the trace's min/max pyramid for long spans.
+    double getMinValue(int first, int count) const override;
+    double getMaxValue(int first, int count) const override;
     // Also drop the derived data of every trace: whoever changed the samples
     // tells the observers so.
     void updateObservers(KxRecordObserver* skip = nullptr) const override;
@@ -212,4 +215,7 @@ public:
 
 private:
     Trace* selected() const { return getTrace(traceIndex); }
+    // The scaled extremes of the selected trace over a span; false when the
+    // span is short (a plain scan is as fast) or the pyramid cannot answer.
+    bool extremesOf(int first, int count, double& lo, double& hi, bool& none) const;
 };

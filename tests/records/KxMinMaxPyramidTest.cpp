@@ -110,6 +110,32 @@ TEST(KxMinMaxPyramid, ExtendsOverAppendedSamplesAndStaysSmall)
         }
     EXPECT_LE(double(whole.getMemoryBytes()), 0.15 * double(s.size() * sizeof(double)));
 
+    // The record answers long spans through the pyramid, with the trace's scale.
+    KxRecord record;
+    std::vector<double> x(s.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    KxVector<double> ys;
+    ys.addElement(const_cast<double*>(s.data()));
+    record.setData(x.data(), ys, int(s.size()));
+    record.selectTrace(0);
+    record.setTraceScale(0, -2.0);
+    record.setTraceOffset(0, 1.0);
+    for (const auto& span : {std::pair{0, -1}, std::pair{17, 70000}, std::pair{5000, 300}, std::pair{5000, 5000}}) {
+        double lo = NaN, hi = NaN;
+        for (int i = span.first; i < (span.second > 0 ? span.first + span.second : int(s.size())); ++i) {
+            const double v = 1.0 - 2.0 * s[size_t(i)];
+            if (std::isfinite(v)) {
+                lo = std::isnan(lo) ? v : std::min(lo, v);
+                hi = std::isnan(hi) ? v : std::max(hi, v);
+            }
+        }
+        const double gotLo = record.getMinValue(span.first, span.second);
+        const double gotHi = record.getMaxValue(span.first, span.second);
+        EXPECT_TRUE(gotLo == lo || (std::isnan(gotLo) && std::isnan(lo))) << span.first << ": " << gotLo;
+        EXPECT_TRUE(gotHi == hi || (std::isnan(gotHi) && std::isnan(hi))) << span.first << ": " << gotHi;
+    }
+
     // Samples changed in place are seen after samplesChanged().
     trace.data()[10] = 1000.0;
     trace.samplesChanged();
