@@ -1,8 +1,13 @@
 // Archive write and read throughput: many small objects, and one object
-// holding a long array of doubles written element by element.
+// holding ten million doubles, written in one block (and, for comparison, value
+// by value), against a memcpy of the same bytes into fresh memory in the same
+// run. The goal: the block forms move at least 1 GB/s both ways.
+#include "foundation/KxArray.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,14 +33,27 @@ class BenchSeries : public CObject
 public:
     void Serialize(CArchive& ar) override
     {
+        if (ar.IsStoring())
+            ar.WriteVector(samples);
+        else
+            ar.ReadVector(samples);
+    }
+    std::vector<double> samples;
+};
+
+// The same layout value by value.
+class BenchSeriesByValue : public CObject
+{
+    DECLARE_SERIAL(BenchSeriesByValue)
+public:
+    void Serialize(CArchive& ar) override
+    {
         if (ar.IsStoring()) {
-            ar << int(samples.size());
+            ar.WriteCount(DWORD(samples.size()));
             for (double sample : samples)
                 ar << sample;
         } else {
-            int count = 0;
-            ar >> count;
-            samples.resize(size_t(count));
+            samples.resize(ar.ReadCount());
             for (double& sample : samples)
                 ar >> sample;
         }
@@ -43,8 +61,24 @@ public:
     std::vector<double> samples;
 };
 
+class BenchTrace : public CObject
+{
+    DECLARE_SERIAL(BenchTrace)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            values.writeValues(ar);
+        else
+            values.readValues(ar);
+    }
+    KxArray<double> values;
+};
+
 IMPLEMENT_SERIAL(BenchPoint, CObject, 0)
 IMPLEMENT_SERIAL(BenchSeries, CObject, 0)
+IMPLEMENT_SERIAL(BenchSeriesByValue, CObject, 0)
+IMPLEMENT_SERIAL(BenchTrace, CObject, 0)
 
 constexpr int smallObjectCount = 100000;
 constexpr size_t sampleCount = 10000000;
@@ -119,10 +153,28 @@ void BM_ReadSmallObjects(benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 
+template <class Series>
+Series makeSeries()
+{
+    Series series;
+    series.samples.assign(sampleCount, 1.25);
+    return series;
+}
+
+template <>
+BenchTrace makeSeries<BenchTrace>()
+{
+    BenchTrace trace;
+    trace.values.resize(int(sampleCount));
+    for (double& value : trace.values)
+        value = 1.25;
+    return trace;
+}
+
+template <class Series>
 void BM_WriteTenMillionDoubles(benchmark::State& state)
 {
-    BenchSeries series;
-    series.samples.assign(sampleCount, 1.25);
+    const Series series = makeSeries<Series>();
     size_t bytes = 0;
     for (auto _ : state) {
         std::vector<BYTE> stored = storeAll({&series});
@@ -132,24 +184,50 @@ void BM_WriteTenMillionDoubles(benchmark::State& state)
     reportBytes(state, bytes);
 }
 
+template <class Series>
 void BM_ReadTenMillionDoubles(benchmark::State& state)
 {
-    BenchSeries series;
-    series.samples.assign(sampleCount, 1.25);
+    const Series series = makeSeries<Series>();
     const std::vector<BYTE> stored = storeAll({&series});
+    CMemFile file(stored);
     for (auto _ : state) {
-        CMemFile file(stored);
+        file.SeekToBegin();
         CArchive ar(&file, CArchive::load);
-        CObject* object = ar.ReadObject(RUNTIME_CLASS(BenchSeries));
+        CObject* object = ar.ReadObject(series.GetRuntimeClass());
         benchmark::DoNotOptimize(object);
         delete object;
     }
     reportBytes(state, stored.size());
 }
 
+// The floor: the same bytes copied into freshly allocated memory, as a write
+// into a memory file and a read into a new vector both do ("fresh"), and into
+// memory already in use (the machine's copy bandwidth, "reused").
+void BM_MemcpyTenMillionDoubles(benchmark::State& state)
+{
+    const bool fresh = state.range(0) != 0;
+    const std::vector<double> samples(sampleCount, 1.25);
+    const size_t bytes = samples.size() * sizeof(double);
+    std::unique_ptr<BYTE[]> reused(new BYTE[bytes]);
+    std::memset(reused.get(), 0, bytes);
+    for (auto _ : state) {
+        std::unique_ptr<BYTE[]> copy(fresh ? new BYTE[bytes] : nullptr);
+        BYTE* target = fresh ? copy.get() : reused.get();
+        std::memcpy(target, samples.data(), bytes);
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
+    }
+    reportBytes(state, bytes);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteSmallObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSmallObjects)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTenMillionDoubles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTenMillionDoubles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyTenMillionDoubles)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTenMillionDoubles<BenchSeries>)->Name("BM_WriteTenMillionDoubles/vector_block")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTenMillionDoubles<BenchSeries>)->Name("BM_ReadTenMillionDoubles/vector_block")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTenMillionDoubles<BenchTrace>)->Name("BM_WriteTenMillionDoubles/KxArray_block")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTenMillionDoubles<BenchTrace>)->Name("BM_ReadTenMillionDoubles/KxArray_block")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTenMillionDoubles<BenchSeriesByValue>)->Name("BM_WriteTenMillionDoubles/value_by_value")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTenMillionDoubles<BenchSeriesByValue>)->Name("BM_ReadTenMillionDoubles/value_by_value")->Unit(benchmark::kMillisecond);

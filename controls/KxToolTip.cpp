@@ -200,7 +200,7 @@ void KxToolTip::watch()
 
     KxEvent request(under);
     request.kind = KxEvent::TOOLTIP_REQUEST;
-    request.modifiers = GetKeyState(VK_CONTROL) < 0 ? KxEvent::CTRL : 0;
+    request.modifiers = GetKeyState(VK_CONTROL) < 0 ? unsigned(KxEvent::CTRL) : 0u;
     request.point = KxEvent::ptLast;
     // What an earlier request left must not show for a point nobody answers.
     KxComponent::sToolTip = "";

@@ -1,6 +1,8 @@
 #pragma once
 #include "foundation/KxArrayBuffer.h"
+#include "platform/core/CArchive.h"
 
+#include <algorithm>
 #include <type_traits>
 
 // A typed front over KxArrayBuffer for plain values (copied as bytes). Indexing
@@ -33,6 +35,33 @@ public:
 
     T* begin() const { return getData(); }
     T* end() const { return getData() + size(); }
+
+    // Arrays of numbers in an archive: the count (CArchive::WriteCount) and the
+    // values in one block of little-endian values. Reading replaces the
+    // contents; a count larger than the bytes left ends the load (badCount).
+    void writeValues(CArchive& ar) const
+    {
+        ar.WriteCount(DWORD(size()));
+        ar.WriteArray(getData(), size_t(size()));
+    }
+    void readValues(CArchive& ar)
+    {
+        const ULONGLONG start = ar.GetPosition();
+        const DWORD count = ar.ReadCount();
+        ar.CheckBytesLeft(ULONGLONG(count) * sizeof(T), "array of bytes", start);
+        if (count > DWORD(0x7FFFFFFF / sizeof(T)))
+            throw new CArchiveException(CArchiveException::badCount, "array too long", start);
+        removeAll();
+        // With the stream's length unknown, grow piece by piece, so a false
+        // count fails at the end of the stream instead of allocating up front.
+        const int piece = ar.GetBytesRemaining() >= 0 ? int(count) : int((1u << 20) / sizeof(T));
+        while (size() < int(count)) {
+            const int old = size();
+            const int more = std::min(int(count) - old, piece);
+            resize(old + more);
+            ar.ReadArray(getData() + old, size_t(more));
+        }
+    }
 
 private:
     mutable T spare;

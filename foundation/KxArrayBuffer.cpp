@@ -171,6 +171,17 @@ void KxArrayBuffer::setSize(int n)
         count = n;
 }
 
+void KxArrayBuffer::resize(int n)
+{
+    n = std::max(n, 0);
+    if (n > slotCount)
+        setSize(n);
+    if (n > count)
+        std::memset(data + std::size_t(count) * std::size_t(elementSize), 0,
+                    std::size_t(n - count) * std::size_t(elementSize));
+    count = n;
+}
+
 void KxArrayBuffer::ensureCapacity(int n)
 {
     if (slotCount >= n)

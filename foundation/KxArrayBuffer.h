@@ -37,6 +37,10 @@ public:
     // are zero.
     void setSize(int n);
     void ensureCapacity(int n);
+    // Makes the count exactly n (a negative n counts as 0), growing the storage
+    // to exactly n when it is smaller; elements from the old count on are zero.
+    // For filling the array in one block (an archive read).
+    void resize(int n);
 
 private:
     bool holds(const void* p) const;

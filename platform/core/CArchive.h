@@ -17,8 +17,11 @@
 #include "platform/core/CRect.h"
 #include "platform/core/CString.h"
 #include "platform/core/CTime.h"
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +103,23 @@ public:
     {
         requireBytes(needed, what, offset);
     }
+
+    // Arrays of numbers as one block of little-endian values, the same bytes
+    // the values would give one by one, moved in one piece (large blocks go
+    // straight between the caller's memory and the file). No count is written:
+    // the caller stores what it needs to read the block back. ReadArray ends
+    // the load with badCount when the stream's length is known and fewer bytes
+    // are left, with endOfFile when the stream ends inside the block.
+    template <class T>
+    void WriteArray(const T* values, size_t count);
+    template <class T>
+    void ReadArray(T* values, size_t count);
+    // A vector as its count (WriteCount) and one block of values. ReadVector
+    // checks the count against the bytes left before it allocates.
+    template <class T>
+    void WriteVector(const std::vector<T>& values);
+    template <class T>
+    void ReadVector(std::vector<T>& values);
 
     // Strings: length as one byte below 255, else 0xFF and 16-bit below 0xFFFE,
     // else 0xFF, 0xFFFF and 32-bit; then the characters without terminator.
@@ -203,6 +223,11 @@ private:
         return value;
     }
 
+    // Whole blocks per call to Write/Read (their counts are 32-bit).
+    static constexpr size_t maxBlockBytes = size_t(1) << 30;
+    template <class T>
+    static constexpr bool isArrayValue = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
     struct LoadEntry
     {
         enum Kind : BYTE { classEntry, objectEntry, deadEntry } kind;
@@ -244,6 +269,77 @@ private:
     DWORD m_nMapCount = 1;                              // next index of the shared sequence
     int m_nDepth = 0;
 };
+
+template <class T>
+void CArchive::WriteArray(const T* values, size_t count)
+{
+    static_assert(isArrayValue<T>, "WriteArray takes arrays of numbers");
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
+        for (size_t i = 0; i < count; ++i)
+            writeValue(values[i]);
+    } else {
+        const auto* bytes = reinterpret_cast<const BYTE*>(values);
+        size_t left = count * sizeof(T);
+        while (left > 0) {
+            const size_t piece = std::min(left, maxBlockBytes);
+            Write(bytes, UINT(piece));
+            bytes += piece;
+            left -= piece;
+        }
+    }
+}
+
+template <class T>
+void CArchive::ReadArray(T* values, size_t count)
+{
+    static_assert(isArrayValue<T>, "ReadArray takes arrays of numbers");
+    requireBytes(ULONGLONG(count) * sizeof(T), "array of bytes", GetPosition());
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) {
+        for (size_t i = 0; i < count; ++i)
+            readValue(values[i]);
+    } else {
+        auto* bytes = reinterpret_cast<BYTE*>(values);
+        size_t left = count * sizeof(T);
+        while (left > 0) {
+            const size_t piece = std::min(left, maxBlockBytes);
+            Read(bytes, UINT(piece));
+            bytes += piece;
+            left -= piece;
+        }
+    }
+}
+
+template <class T>
+void CArchive::WriteVector(const std::vector<T>& values)
+{
+    if (values.size() > 0xFFFFFFFFu)
+        fail(CArchiveException::badCount, "vector too long for a count", GetPosition());
+    WriteCount(DWORD(values.size()));
+    WriteArray(values.data(), values.size());
+}
+
+template <class T>
+void CArchive::ReadVector(std::vector<T>& values)
+{
+    const ULONGLONG start = GetPosition();
+    const DWORD count = ReadCount();
+    requireBytes(ULONGLONG(count) * sizeof(T), "array of bytes", start);
+    values.clear();
+    if (GetBytesRemaining() >= 0) {
+        values.resize(count);
+        ReadArray(values.data(), count);
+        return;
+    }
+    // Unknown length: grow piece by piece, so a false count fails at the end
+    // of the stream instead of allocating the claimed amount up front.
+    const size_t piece = maxBlockBytes / 1024 / sizeof(T);
+    while (values.size() < count) {
+        const size_t old = values.size();
+        const size_t more = std::min<size_t>(count - old, piece);
+        values.resize(old + more);
+        ReadArray(values.data() + old, more);
+    }
+}
 
 // Geometry as raw 32-bit fields in declaration order; times as 64-bit seconds.
 WAVEMILL_EXPORT CArchive& operator<<(CArchive& ar, const POINT& point);

@@ -63,8 +63,11 @@ bool standardShape(UINT id, Qt::CursorShape& shape)
 
 std::string resourceKey(LPCTSTR name)
 {
-    if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(unsigned(reinterpret_cast<std::uintptr_t>(name)));
+    if (IS_INTRESOURCE(name)) {
+        std::string key = "#";
+        key += std::to_string(unsigned(reinterpret_cast<std::uintptr_t>(name)));
+        return key;
+    }
     std::string key(name);
     for (char& c : key)
         c = char(std::toupper(static_cast<unsigned char>(c)));
