@@ -33,9 +33,19 @@ bool KxFftTransform::transform(KxVector<double>& in, KxVector<double>& out, int&
         return false;
     length = n;
     const std::size_t size = std::size_t(n);
-    double* freq = new double[size];
-    double* re = new double[size]();
-    double* im = new double[size]();
+    double* freq = nullptr;
+    double* re = nullptr;
+    double* im = nullptr;
+    try {
+        freq = new double[size];
+        re = new double[size]();
+        im = new double[size]();
+    } catch (const std::bad_alloc&) {
+        delete[] freq;
+        delete[] re;
+        std::fputs("Error: fftradix() - insufficient memory.\n", stderr);
+        return false;
+    }
     for (int part = 0; part < 2 && part < in.size(); ++part) {
         const double* source = in[part];
         double* target = part == 0 ? re : im;

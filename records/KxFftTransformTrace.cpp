@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
@@ -114,6 +115,8 @@ bool KxFftTransform::transformTrace(KxRecordProducer* source, KxRecord& result, 
     } catch (KxException* e) {
         // A refused step abandons the analysis and leaves result as it was.
         e->Delete();
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
