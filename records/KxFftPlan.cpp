@@ -31,6 +31,7 @@ std::vector<long long> primeFactors(long long k)
     return primes;
 }
 
+// Rough operation counts per element, to choose between the mixed-radix
 // passes and the chirp-z convolution.
 double passCost(long long radix)
 {

@@ -25,7 +25,6 @@ public:
     FftPlan& operator=(const FftPlan&) = delete;
 
     std::size_t length() const { return n; }
-    bool isChirp() const { return inner != nullptr; }
     // Transforms re/im in place; scratch holds at least scratchSize() doubles.
     void execute(double* re, double* im, double* scratch) const;
     std::size_t scratchSize() const;
