@@ -21,6 +21,7 @@ set(WAVEMILL_PUBLIC_HEADERS_wavemill "")
 # installed. Add a folder's own private headers here.
 set(WAVEMILL_PRIVATE_HEADERS
   platform/core/QtText.h
+  platform/gdi/CDCInternal.h
   platform/gdi/GdiInternal.h
   platform/gdi/EmfRecorder.h
   platform/ui/CWndHost.h

@@ -1,0 +1,36 @@
+#pragma once
+// Helpers the drawing context's parts share (mapping, shapes, text, transfers).
+#include "platform/core/CSize.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace wavemill::detail {
+
+// Device coordinates are kept within this range, so that sizes and sums of
+// coordinates never overflow whatever logical values come in.
+inline constexpr std::int64_t kDeviceLimit = 1 << 27;
+
+inline int clampDevice(std::int64_t v)
+{
+    return int(std::clamp<std::int64_t>(v, -kDeviceLimit, kDeviceLimit));
+}
+
+// Sums of caller coordinates wrap like 32-bit registers instead of overflowing.
+inline int addWrap(int a, int b)
+{
+    return wavemill_detail::addWrap(a, b);
+}
+
+// The rectangle spanned by two corners, whatever their order.
+inline QRect normalisedRect(QPoint a, QPoint b)
+{
+    int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+    int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+    return QRect(l, t, r - l, bo - t);
+}
+
+} // namespace wavemill::detail
