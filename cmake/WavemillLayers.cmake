@@ -24,6 +24,7 @@ set(WAVEMILL_PRIVATE_HEADERS
   platform/gdi/CDCInternal.h
   platform/gdi/GdiInternal.h
   platform/gdi/EmfRecorder.h
+  platform/ui/CDialogInternal.h
   platform/ui/CWndHost.h
   platform/ui/ModalWidget.h
   platform/ui/QtKeys.h

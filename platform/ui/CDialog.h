@@ -192,6 +192,7 @@ protected:
 private:
     using CWnd::Create; // a dialog is made from its template
     friend class CDialogItem;
+    friend class CDialogNotifications; // the control table's notifications reach itemCommand
     class DialogWidget;
     bool resolveTemplate();
     bool build(bool modal);
