@@ -671,6 +671,9 @@ void KxGraphAxis::drawTrigger(KxGraphics& g)
 
 void KxGraphAxis::paint(KxGraphics& g)
 {
+    // Symbols move: what was drawn before must go before they are drawn again.
+    g.setColor(getBackground());
+    g.fillRect(getClientRect());
     drawGrid(g);
     if (isTriggerEnabled())
         drawTrigger(g);

@@ -6,7 +6,9 @@
 #include "framework/KxCanvas.h"
 #include "framework/KxCanvasView.h"
 #include "framework/KxContainer.h"
+#include "graphs/KxCurve.h"
 #include "graphs/KxGraphAxis.h"
+#include "graphs/KxGraphPanel.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/CWndHost.h"
@@ -109,6 +111,58 @@ public:
     std::function<void()> onSync;
     std::function<void(double)> onHair;
 };
+
+// A graph above the axis: markers copied into it and hair lines drawn through
+// it as a graph frame does.
+class GraphFrame : public AxisFrame
+{
+public:
+    GraphFrame()
+    {
+        graph = new KxGraphPanel("graph");
+        graph->create();
+        add(graph);
+        onSync = [this] {
+            graph->setMarkerXEnabled(axis->isMarkerXEnabled());
+            graph->setMarkerOEnabled(axis->isMarkerOEnabled());
+            graph->setMarkerXPosition(axis->getMarkerXPosition());
+            graph->setMarkerOPosition(axis->getMarkerOPosition());
+            if (invalidateOnSync)
+                graph->invalidate(false);
+        };
+        onHair = [this](double x) { graph->drawVertHair(x); };
+    }
+    void place(int width, int graphHeight)
+    {
+        graph->setBounds(CRect(0, 0, width, graphHeight));
+        AxisFrame::place(width, graphHeight);
+        graph->layoutAll();
+        // The axis spans the graph's plot, as a frame's shared margins make it.
+        const CRect plot = graph->getPlotRectangle();
+        axis->setBounds(CRect(plot.left, 0, plot.right, axis->getBounds().bottom));
+        axis->layoutAll();
+    }
+    KxGraphPanel* graph = nullptr;
+    bool invalidateOnSync = false;
+};
+
+// A curve showing its own record: domain x0 + i * dx, values f(i).
+inline KxCurve* makeCurve(const char* traceName, int n, double x0, double dx, double (*f)(int))
+{
+    auto* curve = new KxCurve;
+    KxRecord& record = *curve->sourceRecord;
+    record.create(1, 0, 1024);
+    record.ensureCapacity(n);
+    for (int i = 0; i < n; ++i) {
+        record.setDomainValue(x0 + i * dx);
+        record.setTraceValue(0, f(i));
+        record.commit();
+    }
+    record.setTraceName(0, traceName);
+    record.selectTrace(0);
+    curve->setProducer(&record);
+    return curve;
+}
 
 // A canvas shown in a canvas view inside a top-level widget.
 class ViewFixture : public ::testing::Test
