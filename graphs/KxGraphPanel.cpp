@@ -1236,6 +1236,37 @@ void KxGraphPanel::doLayout()
         plot.bottom = plot.top;
     plotRect = plot;
     previousPlotRect = plotRect;
+    layoutLegend();
+}
+
+void KxGraphPanel::layoutLegend()
+{
+    const int g = dotsPerGrid();
+    const int count = getCurveCount();
+    if (count == 0)
+        return;
+    if (activeIndex >= count)
+        activeIndex = count - 1;
+    const CRect client = getClientRect();
+    for (int i = 0; KxCurve* curve = getCurve(i); ++i) {
+        if (isAutoColoring())
+            curve->setLineColor((isInvertColors() ? cColors2 : cColors1)[i % 6], false);
+        curve->setChecked(i == activeIndex);
+        if (legendMode == 1) {
+            // One slice of the plot's height each, left of the plot.
+            const int slice = std::max(1, plotRect.Height() / count);
+            const int height = std::min(slice, g + 4);
+            const int top = plotRect.top + i * slice;
+            curve->setVisible(plotRect.left - client.left > 3 * g);
+            curve->setBounds(CRect(client.left + g / 4, top, plotRect.left - g / 2, top + height));
+        } else if (legendMode == 0) {
+            // Equal shares of the plot's width along the top margin.
+            const int share = std::max(1, plotRect.Width() / count);
+            const int left = plotRect.left + i * share;
+            curve->setVisible(true);
+            curve->setBounds(CRect(left, client.top, left + share, plotRect.top));
+        }
+    }
 }
 
 // ---- copying and pasting data -------------------------------------------------------------

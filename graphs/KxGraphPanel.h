@@ -309,6 +309,9 @@ protected:
     void showCrossHair(const CPoint& point);
     void hideCrossHair();
     void endBoxZoom(const CPoint& point);
+    // Legend entries beside (mode 1) or above (mode 0) the plot, coloured
+    // from the palette with automatic colouring; mode 2 leaves them alone.
+    void layoutLegend();
     void copyToClipboard(const KxString& text) const;
     KxRecordProducer* recordOf(const KxCurve* curve) const;
 

@@ -2,6 +2,7 @@
 
 #include "ExampleComponents.h"
 #include "../ControlsShowcase.h"
+#include "../GraphShowcase.h"
 
 #include "foundation/KxException.h"
 #include "framework/KxCanvas.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -117,6 +119,10 @@ KxCanvas* ExampleWindow::makeSampleCanvas()
     sheet->add(panel);
     // The library's own labels and buttons.
     addControlsShowcase(sheet, 2 * u, 15 * u);
+    // A graph to zoom, pan and measure, below the controls on a taller sheet.
+    const CRect sheetArea = sheet->getExtents();
+    sheet->setExtents(CRect(sheetArea.left, sheetArea.top, sheetArea.right, std::max<int>(sheetArea.bottom, 64 * u)));
+    addGraphShowcase(sheet, 2 * u, 40 * u);
     return sheet;
 }
 
