@@ -11,6 +11,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/CCursor.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
@@ -1650,6 +1651,28 @@ void KxGraphPanel::mouseReleased(KxEvent& e)
 }
 
 void KxGraphPanel::mouseWheel(KxEvent& e) { KxPanel::mouseWheel(e); }
+
+void KxGraphPanel::updatePopupMenu(CMenu* popup)
+{
+    KxPanel::updatePopupMenu(popup);
+    if (!popup)
+        return;
+    auto check = [&](UINT id, bool on) { popup->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+    auto enable = [&](UINT id, bool on) { popup->EnableMenuItem(id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    check(105, isGridEnabled());
+    check(106, isTicksEnabled());
+    check(104, isGlyphsEnabled());
+    check(107, isTriggerEnabled());
+    check(108, isMarkerXEnabled() || isMarkerOEnabled());
+    check(115, offsetEnabled);
+    check(112, isXInterEnabled());
+    check(113, isYInterEnabled());
+    check(103, crossHairEnabled);
+    enable(101, !undoStack.isEmpty());
+    enable(111, !redoStack.isEmpty());
+    enable(902, isMarkersEnabled());
+    enable(57714, isClip() && canContain(getClip()));
+}
 
 void KxGraphPanel::focusGained()
 {

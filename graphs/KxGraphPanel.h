@@ -224,6 +224,8 @@ public:
     void mouseDragged(KxEvent& e) override;
     void mouseReleased(KxEvent& e) override;
     void mouseWheel(KxEvent& e) override;
+    // Checks the switches and greys what cannot be done now.
+    void updatePopupMenu(CMenu* popup) override;
     void focusGained() override;
     void componentAdded(KxComponent* c) override;
     void componentRemoved(KxComponent* c) override;

@@ -5,6 +5,7 @@
 #include "framework/KxEvent.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
+#include "platform/ui/CMenu.h"
 #include "platform/ui/WinMessages.h"
 #include "tests/support/ImageCompare.h"
 
@@ -418,6 +419,26 @@ TEST_F(KxGraphPanelViewTest, CrossHairReleasedOutsideThePlotLeavesNothing)
     EXPECT_TRUE(imagesMatch(clean, pixels())) << "no hairs, box or saved pixels left";
 }
 
+TEST_F(KxGraphPanelViewTest, PopupMenuShowsTheStateAndItsCommandComesBack)
+{
+    KxGraphPanel* graph = showFrame()->graph;
+    const Limits start = limitsOf(*graph);
+    UINT previousState = 0, gridState = 0;
+    driver.onPopupMenu = [&](CMenu& menu, UINT, int, int, CWnd*) {
+        previousState = menu.GetMenuState(101, MF_BYCOMMAND);
+        gridState = menu.GetMenuState(105, MF_BYCOMMAND);
+        return UINT(151); // "Zoom In"
+    };
+    EventSynth mouse(view.get());
+    const CRect plot = graph->getPlotRectangle();
+    mouse.click(at(graph, plot.left + 50, plot.top + 50), Qt::RightButton);
+    EventSynth::processEvents();
+    EXPECT_TRUE(previousState & MF_GRAYED) << "nothing to go back to yet";
+    EXPECT_TRUE(gridState & MF_CHECKED);
+    EXPECT_NE(limitsOf(*graph), start) << "Zoom In reached the graph";
+    EXPECT_EQ(graph->getUndoCount(), 1);
+}
+
 TEST_F(KxGraphPanelViewTest, PasteCommandAddsTheClipboardTableAsCurves)
 {
     auto* graph = new KxGraphPanel;
@@ -429,6 +450,42 @@ TEST_F(KxGraphPanelViewTest, PasteCommandAddsTheClipboardTableAsCurves)
     ASSERT_EQ(graph->getCurveCount(), 2);
     EXPECT_STREQ(graph->getCurve(0)->getText().GetString(), "a");
     EXPECT_STREQ(graph->getCurve(1)->getText().GetString(), "b");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<BYTE> archivedBytes(const CObject* object)
+{
+    CMemFile file;
+    CArchive archive(&file, CArchive::store);
+    archive.WriteObject(object);
+    archive.Close();
+    return file.Detach();
+}
+
+// What the class registry's round trip checks, for the graph classes: a
+// default object read back and a clone give the same bytes as the original.
+TEST(GraphClasses, DefaultObjectsRoundTripThroughArchiveAndClone)
+{
+    for (const char* className : {"KxGraphAxis", "KxGraphPanel"}) {
+        const CRuntimeClass* record = CRuntimeClass::FromName(className);
+        ASSERT_NE(record, nullptr) << className;
+        std::unique_ptr<CObject> original(record->CreateObject());
+        ASSERT_NE(original, nullptr) << className;
+        const auto bytes = archivedBytes(original.get());
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load);
+        std::unique_ptr<CObject> read(archive.ReadObject(record));
+        EXPECT_EQ(archive.GetBytesRemaining(), 0) << className;
+        archive.Close();
+        ASSERT_NE(read, nullptr) << className;
+        EXPECT_EQ(archivedBytes(read.get()), bytes) << className;
+        std::unique_ptr<KxObject> cloned(dynamic_cast<KxObject*>(original.get())->clone());
+        ASSERT_NE(cloned, nullptr) << className;
+        EXPECT_EQ(archivedBytes(cloned.get()), bytes) << className << ": a field missing from copy?";
+    }
 }
 
 } // namespace
