@@ -2,6 +2,7 @@
 #include "foundation/KxBitSet.h"
 #include "foundation/KxVector.h"
 #include "framework/KxPanel.h"
+#include "graphs/KxCurve.h"
 #include "graphs/KxGraphAxisScale.h"
 #include "graphs/KxGraphPanelZoom.h"
 #include "platform/core/WavemillExport.h"
@@ -10,7 +11,6 @@
 #include <vector>
 
 class CFont;
-class KxCurve;
 class KxFrame;
 class KxRecordProducer;
 
@@ -21,7 +21,7 @@ class KxRecordProducer;
 // axes, intercepts, curves, markers, trigger, zoom box and cross hair. The user
 // zooms (keys, box, history), reads values (tooltip, cross hair), copies the
 // data of its curves as a table and pastes tables as new curves.
-class WAVEMILL_EXPORT KxGraphPanel : public KxPanel
+class WAVEMILL_EXPORT KxGraphPanel : public KxPanel, public KxCurveHost
 {
     DECLARE_SERIAL(KxGraphPanel)
 public:
@@ -71,7 +71,7 @@ public:
     void setInvertColors(bool on) { setOption(INVERT_COLORS, on); }
     bool isInvertColors() const { return getOption(INVERT_COLORS); }
     void setAutoColoring(bool on) { setOption(AUTO_COLORING, on); }
-    bool isAutoColoring() const { return getOption(AUTO_COLORING); }
+    bool isAutoColoring() const override { return getOption(AUTO_COLORING); }
 
     // ---- virtual operations of the graphs ----------------------------------------------
     virtual void drawSegments(KxGraphics& g, KxCurve* curve, int first, int last) const;
