@@ -132,7 +132,7 @@ public:
 
 private:
     void feedBinary(const char* data, size_t size);
-    void decodeRecord(const char* record, int64_t offset);
+    void decodeBlock(const char* data, size_t count, int64_t offset);
     void feedAscii(const char* data, size_t size);
     void parseLine(const char* begin, const char* end, int64_t offset);
     void pushStamp(double stamp, int line, int64_t offset);
@@ -183,34 +183,50 @@ void DataParser::pushStamp(double stamp, int line, int64_t offset)
     raw.stamps.push_back(stamp);
 }
 
-void DataParser::decodeRecord(const char* record, int64_t offset)
+// Decodes count whole records channel by channel, so that every column is
+// written in one run while the block's bytes stay in the cache.
+void DataParser::decodeBlock(const char* data, size_t count, int64_t offset)
 {
-    const uint32_t stamp = readLe32(record + 4);
-    pushStamp(stamp == 0xFFFFFFFFu ? nan : static_cast<double>(stamp), 0, offset);
-    const char* p = record + 8;
-    switch (config.fileType) {
-    case KxComtradeFileType::Binary:
-        for (size_t i = 0; i < analogCount; ++i, p += 2) {
-            const int16_t value = static_cast<int16_t>(readLe16(p));
-            raw.analog[i].push_back(value == INT16_MIN ? nan : static_cast<double>(value));
-        }
-        break;
-    case KxComtradeFileType::Binary32:
-        for (size_t i = 0; i < analogCount; ++i, p += 4) {
-            const int32_t value = static_cast<int32_t>(readLe32(p));
-            raw.analog[i].push_back(value == INT32_MIN ? nan : static_cast<double>(value));
-        }
-        break;
-    default:
-        for (size_t i = 0; i < analogCount; ++i, p += 4) {
-            const float value = std::bit_cast<float>(readLe32(p));
-            raw.analog[i].push_back(static_cast<double>(value));
-        }
-        break;
+    const size_t base = raw.stamps.size();
+    for (size_t r = 0; r < count; ++r) {
+        const uint32_t stamp = readLe32(data + r * recordSize + 4);
+        pushStamp(stamp == 0xFFFFFFFFu ? nan : static_cast<double>(stamp), 0,
+                  offset + static_cast<int64_t>(r * recordSize));
     }
+    const size_t width = config.fileType == KxComtradeFileType::Binary ? 2 : 4;
+    for (size_t i = 0; i < analogCount; ++i) {
+        std::vector<double>& column = raw.analog[i];
+        column.resize(base + count);
+        double* out = column.data() + base;
+        const char* p = data + 8 + i * width;
+        switch (config.fileType) {
+        case KxComtradeFileType::Binary:
+            for (size_t r = 0; r < count; ++r, p += recordSize) {
+                const int16_t value = static_cast<int16_t>(readLe16(p));
+                out[r] = value == INT16_MIN ? nan : static_cast<double>(value);
+            }
+            break;
+        case KxComtradeFileType::Binary32:
+            for (size_t r = 0; r < count; ++r, p += recordSize) {
+                const int32_t value = static_cast<int32_t>(readLe32(p));
+                out[r] = value == INT32_MIN ? nan : static_cast<double>(value);
+            }
+            break;
+        default:
+            for (size_t r = 0; r < count; ++r, p += recordSize)
+                out[r] = static_cast<double>(std::bit_cast<float>(readLe32(p)));
+            break;
+        }
+    }
+    const size_t statusAt = 8 + width * analogCount;
     for (size_t j = 0; j < digitalCount; ++j) {
-        const uint16_t word = readLe16(p + 2 * (j / 16));
-        raw.digital[j].push_back(static_cast<uint8_t>((word >> (j % 16)) & 1));
+        std::vector<uint8_t>& column = raw.digital[j];
+        column.resize(base + count);
+        uint8_t* out = column.data() + base;
+        const char* p = data + statusAt + 2 * (j / 16);
+        const unsigned bit = static_cast<unsigned>(j % 16);
+        for (size_t r = 0; r < count; ++r, p += recordSize)
+            out[r] = static_cast<uint8_t>((readLe16(p) >> bit) & 1u);
     }
 }
 
@@ -223,12 +239,14 @@ void DataParser::feedBinary(const char* data, size_t size)
         at = take;
         if (carry.size() < recordSize)
             return;
-        decodeRecord(carry.data(), carryOffset);
+        decodeBlock(carry.data(), 1, carryOffset);
         carry.clear();
     }
+    constexpr size_t blockRecords = 2048;
     while (size - at >= recordSize) {
-        decodeRecord(data + at, baseOffset + consumed + static_cast<int64_t>(at));
-        at += recordSize;
+        const size_t count = std::min(blockRecords, (size - at) / recordSize);
+        decodeBlock(data + at, count, baseOffset + consumed + static_cast<int64_t>(at));
+        at += count * recordSize;
     }
     carryOffset = baseOffset + consumed + static_cast<int64_t>(at);
     carry.assign(data + at, size - at);

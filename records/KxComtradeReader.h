@@ -51,7 +51,9 @@ public:
     // Reads the record a .cfg, .dat or .cff path names (extensions in any case;
     // the partner files are found beside it). False when cancelled.
     bool read(const char* path);
-    // Reads and fills record on success; a failed or cancelled read leaves it alone.
+    // Reads and fills record on success; a failed or cancelled read leaves it
+    // alone. The sample columns move into the record, so getSamples() is empty
+    // afterwards (the configuration, texts and warnings stay).
     bool read(const char* path, KxRecord& record);
     // The same from memory: configuration text and data bytes (hdr and inf may
     // be null). name stands for the files in messages ("name.cfg", "name.dat").
@@ -75,6 +77,9 @@ public:
     void getConversion(int channel, double& scale, double& offset) const;
 
 private:
+    // handOver: the columns to move into the record (null: copy them).
+    void fillRecord(KxRecord& record, KxComtradeSamples* handOver) const;
+
     Values valueChoice = Recorded;
     Progress progress;
     KxComtradeConfig config;

@@ -63,11 +63,16 @@ bool KxComtradeReader::read(const char* path, KxRecord& record)
 {
     if (!read(path))
         return false;
-    fill(record);
+    fillRecord(record, &samples);
     return true;
 }
 
 void KxComtradeReader::fill(KxRecord& record) const
+{
+    fillRecord(record, nullptr);
+}
+
+void KxComtradeReader::fillRecord(KxRecord& record, KxComtradeSamples* handOver) const
 {
     const size_t rows = samples.size();
     if (rows > static_cast<size_t>(INT_MAX))
@@ -105,11 +110,20 @@ void KxComtradeReader::fill(KxRecord& record) const
         addInfoProperties(record, infoText);
     }
 
-    record.getDomain().append(samples.time.data(), n);
+    // Columns handed over move into the record's traces without a copy.
+    if (handOver)
+        record.getDomain().samples = std::move(handOver->time);
+    else
+        record.getDomain().append(samples.time.data(), n);
+    record.getDomain().samplesChanged();
     for (int i = 0; i < analogCount; ++i) {
         const KxComtradeAnalog& channel = config.analogs[static_cast<size_t>(i)];
         KxRecord::Trace* trace = record.getTrace(i);
-        trace->append(samples.analog[static_cast<size_t>(i)].data(), n);
+        if (handOver)
+            trace->samples = std::move(handOver->analog[static_cast<size_t>(i)]);
+        else
+            trace->append(samples.analog[static_cast<size_t>(i)].data(), n);
+        trace->samplesChanged();
         double scale = 1.0, offset = 0.0;
         getConversion(i, scale, offset);
         record.setTraceName(i, channel.name.c_str());
@@ -139,6 +153,8 @@ void KxComtradeReader::fill(KxRecord& record) const
             values[k] = state == KxComtradeSamples::digitalMissing ? std::numeric_limits<double>::quiet_NaN() : state;
         }
         trace->samplesChanged();
+        if (handOver)
+            std::vector<uint8_t>().swap(handOver->digital[static_cast<size_t>(j)]);
         record.setTraceName(index, channel.name.c_str());
         record.setTraceScale(index, 1.0);
         record.setTraceOffset(index, 0.0);
