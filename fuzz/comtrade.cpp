@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const char* cfg = bytes + 2;
             const char* dat = cfg + cfgSize;
             const size_t datSize = length - 2 - cfgSize;
-            std::vector<KxComtradeWarning> warnings;
-            const KxComtradeConfig config = detail::parseComtradeConfig(cfg, cfgSize, "fuzz.cfg", warnings);
-            const size_t channels = config.analogs.size() + config.digitals.size();
+            KxComtradeReader probe;  // the configuration alone, with no data
+            probe.readPair(cfg, cfgSize, "", 0, "fuzz");
+            const size_t channels = probe.getConfig().analogs.size() + probe.getConfig().digitals.size();
             if (channels * (datSize / 2 + 1) > maxCells)
                 return 0;
             read = reader.readPair(cfg, cfgSize, dat, datSize, "fuzz");
