@@ -2,6 +2,7 @@
 
 #include "framework/KxComponent.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/ResourceIds.h"
 
 #include <cstring>
 
@@ -30,14 +31,14 @@ BOOL KxComponentDialog::OnInitDialog()
 {
     KxDialog::OnInitDialog();
     if (component)
-        SetDlgItemText(100, component->getName());
+        SetDlgItemText(IDC_NAME, component->getName());
     return TRUE;
 }
 
 void KxComponentDialog::OnOK()
 {
     if (component)
-        component->setName(GetDlgItemText(100));
+        component->setName(GetDlgItemText(IDC_NAME));
     KxDialog::OnOK();
 }
 

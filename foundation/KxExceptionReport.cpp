@@ -5,12 +5,13 @@
 #include "platform/core/CResourceException.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CMessageBox.h"
+#include "platform/ui/ResourceIds.h"
 
 namespace {
 
-constexpr int kMessageText = 100;
-constexpr int kDetailText = 110;
-constexpr int kDetailsButton = 120;
+constexpr int kMessageText = IDC_EXCEPTION_TEXT;
+constexpr int kDetailText = IDC_EXCEPTION_DETAIL;
+constexpr int kDetailsButton = IDC_EXCEPTION_MORE;
 
 class KxExceptionDialog : public CDialog
 {

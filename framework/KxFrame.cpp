@@ -1,6 +1,7 @@
 #include "framework/KxFrame.h"
 
 #include "platform/ui/CDialog.h"
+#include "platform/ui/ResourceIds.h"
 
 IMPLEMENT_SERIAL(KxFrame, KxContainer, 0)
 
@@ -15,12 +16,12 @@ public:
     BOOL OnInitDialog() override
     {
         BOOL result = CDialog::OnInitDialog();
-        SetDlgItemText(100, frame.getName());
+        SetDlgItemText(IDC_NAME, frame.getName());
         return result;
     }
     void OnOK() override
     {
-        frame.setName(GetDlgItemText(100));
+        frame.setName(GetDlgItemText(IDC_NAME));
         CDialog::OnOK();
     }
 

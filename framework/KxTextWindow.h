@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/core/WavemillExport.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/ResourceIds.h"
 
 // A modeless diagnostic window that collects text lines in one multi-line
-// edit field (the dialog resource "DEBUG", field 100).
+// edit field (the dialog resource "DEBUG", field IDC_DEBUG_TEXT).
 class WAVEMILL_EXPORT KxTextWindow : public CDialog
 {
     DECLARE_DYNAMIC(KxTextWindow)
@@ -18,5 +19,5 @@ public:
 
     void OnOK() override;
 
-    static constexpr int IDC_TEXT = 100;
+    static constexpr int IDC_TEXT = IDC_DEBUG_TEXT;
 };
