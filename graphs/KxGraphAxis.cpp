@@ -493,7 +493,7 @@ void KxGraphAxis::updateMarkerLabels()
         return;
     for (KxLabel* label : labels)
         label->setText("");
-    if (isLowSpeed() && range.getMode() == 1) {
+    if (isLowSpeed()) {
         labels[0]->setText(KxDate(markerX).toString("%b %d, %y").c_str());
         labels[1]->setText(KxDate(markerX).toString("%H:%M:%S").c_str());
         footer->repaint();
@@ -518,14 +518,10 @@ void KxGraphAxis::updateMarkerLabels()
     };
     readout(labels[0], 6, xShown, markerX);
     readout(labels[1], 0, oShown, markerO);
-    // The difference is a duration, never a date.
     const double difference = markerO - markerX;
     if (xShown && oShown && std::isfinite(difference)) {
         labels[2]->setImageIndex(2);
-        KxString text = manual ? KxDouble::toLabelFixed(difference, precision, min, max)
-                               : KxDouble::toLabel(difference, precision, min, max);
-        if (range.getMode() == 1)
-            text = KxDouble::toLabel(difference, precision);
+        KxString text = manual ? toLabelFixed(difference, precision, min, max) : toLabel(difference, precision, min, max);
         text += unit;
         labels[2]->setText(text.c_str());
     } else {
@@ -840,6 +836,8 @@ void KxGraphAxis::mouseReleased(KxEvent& e)
         KxContainer::mouseReleased(e);
         return;
     }
+    if (e.message != WM_LBUTTONUP)
+        return; // only the left button ends the drag
     toggleHairs();
     hairValue = otherHairValue = KxDouble::NaN;
     repaint();

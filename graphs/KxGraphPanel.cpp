@@ -1635,7 +1635,9 @@ void KxGraphPanel::endBoxZoom(const CPoint&)
 void KxGraphPanel::mouseReleased(KxEvent& e)
 {
     if (iTrack != 0 && isCaptured(this)) {
-        endBoxZoom(e.point);
+        // Only the button that started the box ends it.
+        if (e.message == WM_LBUTTONUP)
+            endBoxZoom(e.point);
         return;
     }
     // Wherever the button comes up, a shown cross hair goes away with it.

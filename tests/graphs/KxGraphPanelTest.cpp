@@ -385,6 +385,27 @@ TEST_F(KxGraphPanelViewTest, MarkerDragMovesTheReadOutsAndLeavesNoHairBehind)
     EXPECT_TRUE(imagesMatch(afterDrag, pixels())) << "no ghost of the hair line";
 }
 
+TEST_F(KxGraphPanelViewTest, ZoomBoxLeavesNoGhostAfterARepaintDuringTheDrag)
+{
+    KxGraphPanel* graph = showFrame()->graph;
+    const CRect plot = graph->getPlotRectangle();
+    const QImage clean = pixels();
+    EventSynth mouse(view.get());
+    mouse.press(at(graph, plot.left + 60, plot.top + 30));
+    mouse.move(at(graph, plot.left + 200, plot.top + 150));
+    EXPECT_FALSE(imagesMatch(clean, pixels())) << "the box shows";
+    repaintNow();
+    mouse.move(at(graph, plot.left + 240, plot.top + 170));
+    mouse.move(at(graph, plot.left + 250, plot.top + 90));
+    mouse.press(at(graph, plot.left + 250, plot.top + 90), Qt::RightButton); // a stray button changes nothing
+    mouse.release(at(graph, plot.left + 250, plot.top + 90), Qt::RightButton);
+    mouse.release(at(graph, plot.left + 250, plot.top + 90));
+    EventSynth::processEvents();
+    const QImage zoomed = pixels();
+    repaintNow();
+    EXPECT_TRUE(imagesMatch(zoomed, pixels())) << "no box outline left behind";
+}
+
 TEST_F(KxGraphPanelViewTest, HairLineDrawnTwiceLeavesTheImageUnchangedAcrossARepaint)
 {
     KxGraphPanel* graph = showFrame()->graph;
