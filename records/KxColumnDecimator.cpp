@@ -14,27 +14,41 @@ namespace {
 constexpr double breakMark = std::numeric_limits<double>::quiet_NaN();
 
 // The first index in (from, end] whose column lies beyond `column` (end when
-// none does). Gallops from the expected width of a column, so a regular domain
-// costs a few reads per column.
+// none does). Starts from the width of the previous column and widens the
+// search both ways from there, so a regular domain costs a few reads.
 int columnEnd(const double* x, int from, int end, int column, const KxColumnMapping& mapping, int expected)
 {
-    int inside = from; // known to be in the column
-    int step = std::max(expected, 1);
-    int probe = from + step;
-    while (probe < end && mapping.column(x[probe]) <= column) {
-        inside = probe;
-        step *= 2;
-        probe = step < end - from ? from + step : end;
+    auto beyond = [&](int k) { return k >= end || mapping.column(x[k]) > column; };
+    int guess = std::min(from + std::max(expected, 1), end);
+    int inside, outside; // inside is in the column, outside is not (or end)
+    if (beyond(guess)) {
+        outside = guess;
+        int step = 1;
+        inside = guess - step;
+        while (inside > from && beyond(inside)) {
+            outside = inside;
+            step *= 2;
+            inside = std::max(guess - step, from);
+        }
+        inside = std::max(inside, from);
+    } else {
+        inside = guess;
+        int step = 1;
+        outside = guess + step;
+        while (!beyond(outside)) {
+            inside = outside;
+            step *= 2;
+            outside = std::min(guess + step, end);
+        }
     }
-    int beyond = std::min(probe, end);
-    while (beyond - inside > 1) {
-        const int mid = inside + (beyond - inside) / 2;
-        if (mapping.column(x[mid]) <= column)
-            inside = mid;
+    while (outside - inside > 1) {
+        const int mid = inside + (outside - inside) / 2;
+        if (beyond(mid))
+            outside = mid;
         else
-            beyond = mid;
+            inside = mid;
     }
-    return beyond;
+    return outside;
 }
 
 } // namespace
@@ -72,8 +86,10 @@ void KxColumnDecimator::decimate(const double* x, const double* y, int first, in
         if (j - i > 2) {
             double lo = 0.0, hi = 0.0;
             pyramid->findRange(y, i, j, lo, hi);
-            // Towards the nearer extreme first: the shorter way over the column.
-            if (std::fabs(y[i] - lo) <= std::fabs(y[i] - hi)) {
+            // The shorter way over the column: fewer pixels drawn twice.
+            const double viaLowFirst = std::fabs(y[i] - lo) + std::fabs(y[j - 1] - hi);
+            const double viaHighFirst = std::fabs(y[i] - hi) + std::fabs(y[j - 1] - lo);
+            if (viaLowFirst <= viaHighFirst) {
                 out.push_back({xFirst, lo});
                 out.push_back({xFirst, hi});
             } else {

@@ -15,14 +15,16 @@ struct Extremes
 
     void addSamples(const double* samples, int first, int end)
     {
+        double l = lo, h = hi;
         for (int i = first; i < end; ++i) {
             const double v = samples[i];
-            // Comparisons with NaN are false; infinities are not finite values.
-            if (v < lo && v > -none)
-                lo = v;
-            if (v > hi && v < none)
-                hi = v;
+            // NaN and the infinities fail the test and leave both alone.
+            const bool finite = std::fabs(v) < none;
+            l = finite && v < l ? v : l;
+            h = finite && v > h ? v : h;
         }
+        lo = l;
+        hi = h;
     }
     void addPairs(const double* pairs, int first, int end)
     {
