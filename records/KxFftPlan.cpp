@@ -1,6 +1,7 @@
 #include "records/KxFftPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,8 @@ namespace {
 using PassFunction = void (*)(int, const double*, const double*, double*, double*, std::size_t, std::size_t,
                               const double*, const double*, const double*, const double*);
 
+std::atomic<bool> baselineOnly{false};
+
 PassFunction passFunction()
 {
 #if defined(__x86_64__)
@@ -91,13 +94,18 @@ PassFunction passFunction()
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &wide::runPass
                                                                                 : &baseline::runPass;
     }();
-    return chosen;
+    return baselineOnly.load(std::memory_order_relaxed) ? &baseline::runPass : chosen;
 #else
     return &baseline::runPass;
 #endif
 }
 
 } // namespace
+
+void useBaselinePasses(bool only)
+{
+    baselineOnly.store(only, std::memory_order_relaxed);
+}
 
 int mixedRadixFactorCount(long long length)
 {

@@ -11,6 +11,10 @@ namespace detail {
 // square factors again in reverse. The transform's factor limit counts these.
 int mixedRadixFactorCount(long long length);
 
+// Runs every pass with the baseline instruction set even where wider vectors
+// are available (so both variants can be checked on one machine).
+void useBaselinePasses(bool only);
+
 // A prepared transform of one length with the positive exponent:
 // Z[k] = sum over j of z[j] * exp(+2 pi i j k / n), unnormalised. Lengths whose
 // factors are small run as a self-sorting mixed-radix transform (radices 4, 2,

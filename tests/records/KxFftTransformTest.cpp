@@ -1,4 +1,5 @@
 #include "records/KxFftTransform.h"
+#include "records/KxFftPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,18 @@ TEST(KxFftTransform, LongAndPrimeLengthsMatchTheDirectSum)
     KxFftTransform fft;
     for (int n : {1009, 4096, 10007, 2018, 1001})
         expectMatchesDirectSum(fft, n, +1);
+}
+
+TEST(KxFftTransform, BaselinePassesMatchTheDirectSum)
+{
+    // The passes for machines without wide vectors, run here on purpose.
+    detail::useBaselinePasses(true);
+    KxFftTransform fft;
+    for (int n = 1; n <= 130; ++n)
+        expectMatchesDirectSum(fft, n, +1);
+    for (int n : {1009, 4096, 1001})
+        expectMatchesDirectSum(fft, n, +1);
+    detail::useBaselinePasses(false);
 }
 
 TEST(KxFftTransform, NegativeSignIsTheInverseExponent)
