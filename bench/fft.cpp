@@ -144,14 +144,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // Single runs, or the median of repetitions when there are some.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
                 continue;
-            const std::string name = run.benchmark_name();
-            const std::size_t slash = name.find('/');
-            if (slash == std::string::npos)
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
                 continue;
-            ns[name.substr(0, slash)][std::stoi(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+            ns[run.run_name.function_name][std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
         }
     }
 };
