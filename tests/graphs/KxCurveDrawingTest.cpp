@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -68,6 +69,44 @@ QImage draw(const KxRecord& record, const View& v, bool decimate, int style = Kx
     return image;
 }
 
+// Every segment of every run of finite samples as plain polylines, each run's
+// last sample included: the drawing the reduction must reproduce.
+QImage drawEverySegment(const KxRecord& record, const View& v, int width = 500, int height = 200)
+{
+    QImage image = whiteImage(width + 20, height + 20);
+    CDC dc;
+    dc.attachImage(&image);
+    {
+        KxGraphics g(&dc, false);
+        g.setColor(0x000000, 1, 0);
+        const double sx = width / (v.xMax - v.xMin), sy = height / (v.yMax - v.yMin);
+        std::vector<POINT> run;
+        auto flush = [&] {
+            if (!run.empty()) {
+                run.push_back(POINT{run.back().x + 1, run.back().y});
+                dc.Polyline(run.data(), int(run.size()));
+            }
+            run.clear();
+        };
+        const double* x = record.getXData();
+        const double* y = record.getYData();
+        // The painter's window: one sample beyond each edge of the view.
+        const int first = std::max(record.findIndex(v.xMin) - 1, 0);
+        const int last = std::min(record.findIndex(v.xMax) + 2, record.getSampleCount());
+        for (int i = first; i < last; ++i) {
+            if (!std::isfinite(y[i])) {
+                flush();
+                continue;
+            }
+            run.push_back(POINT{10 + LONG(std::trunc((x[i] - v.xMin) * sx + 0.5)),
+                                10 + height - LONG(std::trunc((y[i] - v.yMin) * sy + 0.5))});
+        }
+        flush();
+    }
+    dc.detachImage();
+    return image;
+}
+
 TEST(KxCurveDrawing, ReducedTraceCoversTheSamePixelsAsEverySegment)
 {
     Trace t = noisyTrace(100000, 3);
@@ -89,6 +128,11 @@ TEST(KxCurveDrawing, ReducedTraceCoversTheSamePixelsAsEverySegment)
         EXPECT_TRUE(imagesMatch(every, reduced)) << v.xMin << " ... " << v.xMax;
         EXPECT_GT(countPixels(reduced, black), 20) << v.xMin << " ... " << v.xMax;
     }
+    // The same as plain polylines through every sample (views whose samples all
+    // map to modest coordinates).
+    for (const View& v : {views[0], views[1], views[2]})
+        EXPECT_TRUE(imagesMatch(drawEverySegment(record, v), draw(record, v, true))) << v.xMin << " ... " << v.xMax;
+
     // The spike reaches its row at full zoom-out.
     const QImage out = draw(record, views[0], true);
     const int spikeColumn = 10 + int(3.1234 * 50 + 0.5);
