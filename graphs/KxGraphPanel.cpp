@@ -1360,7 +1360,9 @@ bool KxGraphPanel::pasteRawData(KxVector<KxCurve>& curves, const char* text, int
     const int firstEnd = lineEnd(text, length, 0);
     std::string token;
     std::vector<KxCurve*> made;
-    for (int pos = 0; nextToken(text, firstEnd, pos, token);) {
+    // A graph takes at most maximumCurves curves: further columns would be
+    // made only to be refused, so a pasted line of a million cells costs nothing.
+    for (int pos = 0; int(made.size()) < maximumCurves && nextToken(text, firstEnd, pos, token);) {
         auto* curve = new KxCurve;
         KxRecord& record = ownRecord(*curve);
         record.create(1, 0, 1024);

@@ -226,6 +226,16 @@ TEST(KxGraphPanel, PasteMakesOneCurvePerColumnNamedByItsHeader)
     for (int i = 0; i < named.size(); ++i)
         delete named.elementAt(i);
 
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "c,";
+    wide += "\n";
+    KxVector<KxCurve> capped;
+    ASSERT_TRUE(panel.pasteRawData(capped, wide.c_str(), int(wide.size())));
+    EXPECT_EQ(capped.size(), 32) << "no more columns than a graph takes";
+    for (int i = 0; i < capped.size(); ++i)
+        delete capped.elementAt(i);
+
     KxVector<KxCurve> none;
     EXPECT_FALSE(panel.pasteRawData(none, "\n1,2\n", 5)) << "an empty first line";
     EXPECT_EQ(none.size(), 0);
