@@ -86,7 +86,8 @@ bool KxFieldDialog::parseInteger(const char* text, int& value)
     const std::string number = trimmed(text);
     const char* begin = number.c_str();
     const char* end = begin + number.size();
-    if (begin < end && *begin == '+')
+    // One sign at most: "+-4" is not a number.
+    if (begin < end && *begin == '+' && !(end - begin > 1 && begin[1] == '-'))
         ++begin;
     int parsed = 0;
     const auto result = std::from_chars(begin, end, parsed);

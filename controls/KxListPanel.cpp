@@ -38,6 +38,11 @@ void KxListPanel::setMaximumItems(int n)
         maximumItems = n;
 }
 
+CSize KxListPanel::getPreferredSize()
+{
+    return children.empty() ? KxPanel::getPreferredSize() : getLayout()->preferredLayoutSize(this);
+}
+
 void KxListPanel::componentAdded(KxComponent* c)
 {
     KxPanel::componentAdded(c);

@@ -16,6 +16,8 @@ public:
     void setMaximumItems(int n); // 1..64
     int getMaximumItems() const { return maximumItems; }
 
+    // What the layout needs for the items, so a long list scrolls in a pane.
+    CSize getPreferredSize() override;
     void componentAdded(KxComponent* c) override;
     void componentRemoved(KxComponent* c) override;
     // Clipped to the list's extents.

@@ -47,6 +47,12 @@ void KxTable::create()
         }
         columns->add(list);
     }
+    // The column panel is as large as its rows and columns need, so that the
+    // pane scrolls through a long table instead of squeezing it.
+    const KxTableLabel sample;
+    const CSize cell = sample.getSize();
+    if (fits)
+        columns->setSize(cols * (int(cell.cx) + 2), rows * int(cell.cy));
     setViewportView(columns);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/CFont.h"
 #include "platform/ui/SysColors.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -173,6 +174,8 @@ void KxTextArea::setText(const char* s)
     if (std::string(replaced.c_str()) == text.c_str())
         return;
     text = replaced;
+    // The measure belongs to the old text until updateTextArea runs.
+    measuredText = CSize(0, 0);
     setModified(true);
 }
 
@@ -209,6 +212,7 @@ void KxTextArea::setFontSize(int n)
     if (n < 10 || n > 23 || n == fontSize)
         return;
     fontSize = n;
+    measuredText = CSize(0, 0);
     setModified(true);
 }
 
@@ -223,10 +227,17 @@ void KxTextArea::updateTextArea()
         dc = &screen;
     }
     CFont* previous = dc->SelectObject(getFont());
-    CRect measured = getClientRect();
+    const CRect client = getClientRect();
+    CRect measured = client;
     dc->DrawText(text.c_str(), -1, &measured, MEASURE_FORMAT);
     if (previous)
         dc->SelectObject(previous);
+    measuredText = measured.Size();
+    // The text is drawn 2 pixels inside the client area, which lies inside the
+    // insets: the bounds make room for both, so the text fits its own size.
+    const CRect in = getInsets();
+    measured.right += 4 + in.left + in.right;
+    measured.bottom += 4 + in.top + in.bottom;
     textAreaBounds = measured;
 }
 
@@ -235,6 +246,23 @@ void KxTextArea::doLayout()
     if (parent && parent != getCanvas())
         parent->doLayout();
 }
+
+namespace {
+
+// The byte offset where line `line` of text starts (the end when there are fewer).
+size_t lineStart(const std::string& text, int line)
+{
+    size_t at = 0;
+    for (int i = 0; i < line && at < text.size(); ++i) {
+        const size_t next = text.find('\n', at);
+        if (next == std::string::npos)
+            return text.size();
+        at = next + 1;
+    }
+    return at;
+}
+
+} // namespace
 
 void KxTextArea::paint(KxGraphics& g)
 {
@@ -266,10 +294,26 @@ void KxTextArea::paint(KxGraphics& g)
     CRect area = r;
     area.DeflateRect(2, 2);
     static constexpr UINT aligned[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    const UINT format = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_END_ELLIPSIS | aligned[alignment];
     // Drawn from a copy: ellipsis processing may change the text it is given.
     const std::string copy = text.c_str();
-    dc->DrawText(copy.c_str(), int(copy.size()), &area,
-                 DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_END_ELLIPSIS | aligned[alignment]);
+    const CSize measured = measuredText;
+    if (measured.cx > 0 && measured.cx <= area.Width() && measured.cy <= area.Height()) {
+        // The text fits unwrapped (a text area in a scroll pane): only the lines
+        // the clip shows are drawn, where the whole text would put them.
+        const int spacing = std::max(1, int(dc->GetTextExtent("Xg", 2).cy));
+        const CRect clip = g.getClipBounds();
+        const int first = std::max(0, int(clip.top - area.top) / spacing);
+        const int end = std::max(first, int(clip.bottom - area.top) / spacing + 1);
+        const size_t from = lineStart(copy, first);
+        const size_t to = lineStart(copy, end);
+        CRect lines = area;
+        lines.top = area.top + first * spacing;
+        if (from < to && lines.top < lines.bottom)
+            dc->DrawText(copy.c_str() + from, int(to - from), &lines, format);
+    } else {
+        dc->DrawText(copy.c_str(), int(copy.size()), &area, format);
+    }
     dc->SetTextColor(colour);
     dc->SetBkMode(mode);
     if (previous)
@@ -337,5 +381,6 @@ void KxTextArea::copy(const KxObject& other)
         alignment = area->alignment;
         text = area->text;
         textAreaBounds = area->textAreaBounds;
+        measuredText = area->measuredText;
     }
 }

@@ -58,4 +58,9 @@ public:
 
     static CFont* pFont;
     static int iCount;
+
+private:
+    // The size of the text as updateTextArea measured it; 0 x 0 once the text
+    // or font changed since.
+    CSize measuredText;
 };

@@ -212,6 +212,10 @@ void KxViewport::createBuffers()
     const std::unique_ptr<CDC> device(getGraphics(0));
     if (!device || viewRect.IsRectEmpty())
         return;
+    // Strips hold the whole view: a view too large for the strip budget
+    // scrolls by repainting instead of exhausting memory.
+    if (double(viewRect.Width()) * viewRect.Height() > double(MAX_BUFFERED_PIXELS))
+        return;
     const int height = viewRect.Height();
     const int strips = (height - 1) / STRIP_HEIGHT + 1;
     for (int i = 0; i < strips; ++i) {

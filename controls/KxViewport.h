@@ -31,6 +31,8 @@ class WAVEMILL_EXPORT KxViewport : public KxContainer
     DECLARE_SERIAL(KxViewport)
 public:
     static constexpr int STRIP_HEIGHT = 600;
+    // The most view pixels the strips may hold (64 MB of images).
+    static constexpr long long MAX_BUFFERED_PIXELS = 16LL * 1024 * 1024;
 
     explicit KxViewport(bool buffering = false);
     ~KxViewport() override;

@@ -7,6 +7,7 @@
 
 #include "../framework/FrameworkTestSupport.h"
 #include "ControlsTestSupport.h"
+#include "PaintSupport.h"
 #include "framework/KxApp.h"
 #include "framework/KxCanvas.h"
 #include "framework/KxCanvasView.h"
@@ -164,6 +165,10 @@ TEST_F(KxScrollPaneTest, StripsAre600PixelsTallAndTheViewportOwnsThem)
     EXPECT_EQ(viewport->buffers[1]->getExtents().Height(), 400);
     showStripes(150, 600);
     EXPECT_EQ(viewport->getBufferCount(), 1);
+    // A view beyond the strip budget is not buffered at all.
+    showStripes(8000, 2200);
+    EXPECT_EQ(viewport->getBufferCount(), 0);
+    EXPECT_FALSE(viewport->isBuffered());
 
     // Removing the view empties the view rectangle; only the background shows.
     delete pane->getViewportView();
@@ -313,6 +318,29 @@ TEST_F(KxScrollPaneTest, TextAreaOfTenThousandLinesScrollsAndEdits)
     area->setFontSize(10);
     area->updateTextArea();
     EXPECT_LT(area->getTextAreaBounds().Height(), tall);
+
+    // Drawing only the lines in sight gives the picture the whole text gives.
+    KxTextArea measured(text.c_str()), unmeasured(text.c_str());
+    measured.updateTextArea();
+    const CRect size = measured.getTextAreaBounds();
+    measured.setBounds(CRect(0, 0, size.Width(), size.Height()));
+    unmeasured.setBounds(CRect(0, 0, size.Width(), size.Height()));
+    auto band = [&](KxTextArea& a) {
+        QImage image = wavemill::test::whiteImage(size.Width(), 300);
+        CDC dc;
+        dc.attachImage(&image);
+        dc.SetWindowOrg(0, 50000);
+        {
+            KxGraphics g(&dc, false);
+            g.clipRect(CRect(0, 50000, size.Width(), 50300));
+            a.paint(g);
+        }
+        dc.detachImage();
+        return image;
+    };
+    const QImage fast = band(measured);
+    EXPECT_EQ(fast, band(unmeasured));
+    EXPECT_NE(fast, wavemill::test::whiteImage(size.Width(), 300)) << "text is drawn in the band";
 
     KxTextArea empty;
     empty.appendText("x");

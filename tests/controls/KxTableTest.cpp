@@ -3,6 +3,8 @@
 #include "controls/KxTable.h"
 #include "controls/KxTableExt.h"
 #include "controls/KxTableLabel.h"
+#include "controls/KxScrollbar.h"
+#include "controls/KxViewport.h"
 
 #include "../framework/FrameworkTestSupport.h"
 #include "framework/KxCanvas.h"
@@ -82,6 +84,9 @@ TEST(KxTable, ALargeTableFillsLaysOutAndSurvivesTheArchive)
     const KxLabel* beside = table->getCell(0, 1);
     EXPECT_GE(below->getLocationOnCanvas().y, first->getLocationOnCanvas().y + first->getSize().cy);
     EXPECT_GT(beside->getLocationOnCanvas().x, first->getLocationOnCanvas().x);
+    // The view holds every row, so the pane scrolls through them.
+    EXPECT_EQ(table->getViewport()->getViewSize().cy, 200 * first->getSize().cy);
+    EXPECT_LT(table->getVerticalScrollbar()->getAperture(), 0.1);
 
     std::unique_ptr<KxTable> back(wavemill_test::roundTrip(table.get()));
     ASSERT_TRUE(back);

@@ -120,7 +120,7 @@ TEST_F(KxFieldDialogTest, AFieldThatIsNotANumberIsRefusedByNameAndTheDialogStays
         };
         const std::vector<Entry> refused = {
             {100, "1,5"}, {100, "2.5 s"}, {100, ""}, {100, "nan"}, {100, "1e999"}, {101, "4.5"},
-            {101, "99999999999"}};
+            {101, "99999999999"}, {101, "+-4"}};
         for (const Entry& entry : refused) {
             d.SetDlgItemText(100, "2.5");
             d.SetDlgItemText(101, "3");
