@@ -22,6 +22,12 @@ KxImageContext::KxImageContext(CDC* target, const CRect& logicalArea) : area(log
     }
     device.SetWindowOrg(area.left, area.top);
     device.IntersectClipRect(&area);
+    // 3. Patterns and hatches keep the target's pixel grid: the image's first
+    // pixel is the area's first pixel on the target, so a part painted here
+    // matches the same part painted straight onto the target.
+    pixels.NormalizeRect();
+    const CPoint targetOrigin = target->GetBrushOrg();
+    device.SetBrushOrg(targetOrigin.x - pixels.left, targetOrigin.y - pixels.top);
 }
 
 KxImageContext::~KxImageContext()

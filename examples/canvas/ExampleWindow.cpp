@@ -126,6 +126,8 @@ KxCanvas* ExampleWindow::makeSampleCanvas()
     return sheet;
 }
 
+void ExampleWindow::clearStatusMessage() { statusBar()->clearMessage(); }
+
 KxCanvas* ExampleWindow::canvas() const { return m_view ? m_view->getCanvas() : nullptr; }
 
 void ExampleWindow::buildMenus()

@@ -27,6 +27,7 @@ public:
     bool saveFile(const QString& path);
     bool printToPdf(const QString& path);
     KxCanvas* canvas() const;
+    void clearStatusMessage();
     ExampleView* view() const { return m_view.get(); }
 
 private:

@@ -148,6 +148,9 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         app.RunIdlePass();
     }
+    // The picture shows the window, not the last passing message (so the same
+    // worksheet gives the same picture however it came to be open).
+    window.clearStatusMessage();
     QImage picture = window.grab().toImage();
     if (!picture.save(QString::fromLocal8Bit(options.snapshot), "PNG")) {
         std::fprintf(stderr, "wavemill_canvas_example: could not write the picture '%s'\n", options.snapshot);

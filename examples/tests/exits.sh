@@ -28,6 +28,10 @@ run 0 "" --save sheet.wmw
 run 0 "" sheet.wmw
 run 0 "" --pdf sheet.pdf
 head -c 4 sheet.pdf | grep -q '%PDF' || { echo "FAILED: --pdf wrote no PDF"; status=1; }
+# A saved worksheet opened again draws the same pixels as the one saved.
+run 0 "" --save saved.wmw --snapshot saved.png
+run 0 "" saved.wmw --snapshot reopened.png
+cmp -s saved.png reopened.png || { echo "FAILED: the reopened worksheet draws differently from the saved one"; status=1; }
 run 1 "Could not open 'missing.wmw'.*No such file" missing.wmw
 printf 'not a worksheet at all' >damaged.wmw
 run 1 "'damaged.wmw' is not a worksheet" damaged.wmw

@@ -100,6 +100,10 @@ public:
     COLORREF GetTextColor() const;
     UINT SetTextAlign(UINT flags);
     UINT GetTextAlign() const;
+    // Where pattern and hatch brushes start their 8 x 8 tile, in device pixels
+    // (0, 0 by default); returns the previous origin.
+    CPoint SetBrushOrg(int x, int y);
+    CPoint GetBrushOrg() const;
     int SetROP2(int mode);
     int GetROP2() const;
     int SetPolyFillMode(int mode);

@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiInternal.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +124,22 @@ QBrush CDCPrivate::deviceBrush(const GdiData* data) const
     } else {
         tile = brush->pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    return QBrush(tile);
+    QBrush result(tile);
+    // The tile starts at the brush origin (device pixels): painters here draw
+    // in device coordinates.
+    if (!s.brushOrg.isNull())
+        result.setTransform(QTransform::fromTranslate(s.brushOrg.x(), s.brushOrg.y()));
+    return result;
 }
+
+CPoint CDC::SetBrushOrg(int x, int y)
+{
+    const CPoint previous = GetBrushOrg();
+    d->s.brushOrg = QPoint(x, y);
+    return previous;
+}
+
+CPoint CDC::GetBrushOrg() const { return CPoint(d->s.brushOrg.x(), d->s.brushOrg.y()); }
 
 void CDCPrivate::touch(const QRect& deviceRect)
 {

@@ -152,6 +152,7 @@ struct DCState
     int bkMode = OPAQUE;
     UINT textAlign = 0;
     int rop2 = R2_COPYPEN;
+    QPoint brushOrg{0, 0};  // device pixels
     int polyFillMode = ALTERNATE;
     int stretchMode = BLACKONWHITE;
     int mapMode = MM_TEXT;

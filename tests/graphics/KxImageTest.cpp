@@ -8,6 +8,7 @@
 #include "io/KxFile.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
+#include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/CPrintDC.h"
 #include "platform/ui/CModalDriver.h"
 #include "tests/support/ImageCompare.h"
@@ -360,6 +361,47 @@ TEST(BufferedContext, PaintsOffScreenAndCopiesOnce)
     }
     printer.EndPage();
     printer.EndDoc();
+}
+
+TEST(BufferedContext, HatchesKeepTheTargetsPixelGridAndRecordersAreNotBuffered)
+{
+    // A whole paint and a repaint of a part (through a buffer starting at an
+    // odd pixel) give the same hatch; so does a device with its own origin.
+    auto paint = [](CDC& dc) {
+        KxGraphics g(&dc, false);
+        for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch)
+            g.fillHatchedRect(CRect(3 + 13 * hatch, 5, 14 + 13 * hatch, 35), RGB(0, 120, 0), RGB(250, 250, 250), hatch);
+    };
+    QImage whole = whiteImage(90, 40);
+    CDC wholeDC;
+    wholeDC.attachImage(&whole);
+    {
+        KxBufferedContext buffered(&wholeDC, false);
+        paint(*buffered.getGraphics());
+    }
+    QImage direct = whiteImage(90, 40);
+    CDC directDC;
+    directDC.attachImage(&direct);
+    paint(directDC);
+    EXPECT_TRUE(imagesMatch(whole, direct));
+
+    QImage part = whiteImage(90, 40);
+    CDC partDC;
+    partDC.attachImage(&part);
+    partDC.IntersectClipRect(7, 9, 61, 30);
+    {
+        KxBufferedContext buffered(&partDC, false);
+        paint(*buffered.getGraphics());
+    }
+    EXPECT_TRUE(imagesMatch(whole.copy(7, 9, 54, 21), part.copy(7, 9, 54, 21)));
+
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    {
+        KxBufferedContext buffered(&recorder, false);
+        EXPECT_EQ(buffered.getGraphics(), &recorder) << "a recorder keeps the drawing as drawing";
+    }
+    DeleteEnhMetaFile(recorder.CloseEnhanced());
 }
 
 TEST(Skin, PlainSkinFillsWhiteAndOutlinesGrey)
