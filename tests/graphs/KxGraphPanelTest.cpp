@@ -470,6 +470,26 @@ TEST_F(KxGraphPanelViewTest, PopupMenuShowsTheStateAndItsCommandComesBack)
     EXPECT_EQ(graph->getUndoCount(), 1);
 }
 
+TEST_F(KxGraphPanelViewTest, CopyVisibleDataFromTheMenuEndsWithTheRightLimitSample)
+{
+    KxGraphPanel* graph = showFrame()->graph;
+    const double* x = graph->getCurve(0)->getXData();
+    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(graph->setXRange(x[20000], x[30000]));
+    driver.onPopupMenu = [](CMenu&, UINT, int, int, CWnd*) { return UINT(900); };
+    EventSynth mouse(view.get());
+    const CRect plot = graph->getPlotRectangle();
+    mouse.click(at(graph, plot.left + 50, plot.top + 50), Qt::RightButton);
+    EventSynth::processEvents();
+    const std::string text = clipboardText();
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 1 + 10001) << "a header and both limits' samples";
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_EQ(last.substr(0, last.find(',')), KxGraphAxisScale::formatFixed(x[30000], 6).c_str());
+}
+
 TEST_F(KxGraphPanelViewTest, PasteCommandAddsTheClipboardTableAsCurves)
 {
     auto* graph = new KxGraphPanel;
