@@ -1,6 +1,7 @@
 #include "graphs/KxGraphPanel.h"
 
 #include "GraphTestSupport.h"
+#include "controls/KxToolTip.h"
 #include "framework/KxClipboard.h"
 #include "framework/KxEvent.h"
 #include "platform/core/CArchive.h"
@@ -488,6 +489,26 @@ TEST_F(KxGraphPanelViewTest, CopyVisibleDataFromTheMenuEndsWithTheRightLimitSamp
     EXPECT_EQ(lines, 1 + 10001) << "a header and both limits' samples";
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
     EXPECT_EQ(last.substr(0, last.find(',')), KxGraphAxisScale::formatFixed(x[30000], 6).c_str());
+}
+
+TEST_F(KxGraphPanelViewTest, RestingOverThePlotShowsTheValuesAfterTheDelay)
+{
+    KxGraphPanel* graph = showFrame()->graph;
+    auto* toolTip = dynamic_cast<KxToolTip*>(view->getToolTip());
+    ASSERT_NE(toolTip, nullptr);
+    const CRect plot = graph->getPlotRectangle();
+    EventSynth(view.get()).move(at(graph, plot.left + 120, plot.top + 60));
+    auto rest = [](int ms) {
+        for (int spent = 0; spent < ms; spent += int(KxToolTip::TIMER_PERIOD_MS))
+            EventSynth::advance(KxToolTip::TIMER_PERIOD_MS);
+    };
+    rest(toolTip->getDelay() / 2);
+    EXPECT_FALSE(toolTip->IsWindowVisible()) << "not before the delay";
+    rest(toolTip->getDelay() + 500);
+    ASSERT_TRUE(toolTip->IsWindowVisible());
+    const std::string text = toolTip->getText().GetString();
+    EXPECT_EQ(text.rfind("x:\t", 0), 0u) << text;
+    EXPECT_NE(text.find("\ny1:\t"), std::string::npos) << text;
 }
 
 TEST_F(KxGraphPanelViewTest, PasteCommandAddsTheClipboardTableAsCurves)
