@@ -189,13 +189,18 @@ TEST(KxComtradeWriter, ReaderFillsTheRecord)
     EXPECT_EQ(record.getTraceCount(), 8);
     EXPECT_EQ(record.getSampleCount(), 40);
 
-    // The information file lands in the properties.
-    const std::string inf = "[Public Record_Information]\r\nSource = test\r\n";
-    const char* cfg = "S,D,1999\n0,0A,0D\n50\n0\n0,0\n01/01/2000,00:00:00\n01/01/2000,00:00:00\nASCII\n1\n";
-    ASSERT_TRUE(reader.readPair(cfg, std::strlen(cfg), "", 0, "i", nullptr, 0, inf.data(), inf.size()));
+    // The information file lands in the properties, section by section.
+    const std::string cfg = slurp(sampleDir() + "q_comtrade/test_ascii.cfg");
+    const std::string dat = slurp(sampleDir() + "q_comtrade/test_ascii.dat");
+    const std::string inf = slurp(sampleDir() + "q_comtrade/test.inf");
+    ASSERT_TRUE(reader.readPair(cfg.data(), cfg.size(), dat.data(), dat.size(), "test", nullptr, 0, inf.data(),
+                                inf.size()));
     reader.fill(record);
-    EXPECT_STREQ(record.getProperty("inf.Public Record_Information.Source").c_str(), "test");
-    EXPECT_EQ(record.getTraceCount(), 0);
+    EXPECT_STREQ(record.getProperty("inf.Public Record_Information.Source").c_str(), "COMwriter, V1.1");
+    EXPECT_STREQ(record.getProperty("inf.Public Record_Information.min_current").c_str(), "-3087.2");
+    EXPECT_STREQ(record.getProperty("inf.Public Analog_Channel_#1.Channel_Ratio_Primary").c_str(), "2000");
+    EXPECT_STREQ(record.getProperty("information").c_str(), inf.c_str());
+    EXPECT_EQ(record.getTraceCount(), 12);
 }
 
 } // namespace
