@@ -1,6 +1,7 @@
 // Load time of a generated record of 32 analog and 16 status channels and
 // 1 000 000 samples (74 MB as BINARY): the reader filling a KxRecord against
-// one plain sequential read of the same file in the same run (goal: within 2x);
+// one plain sequential read of the same file in the same run (goal: within 2x),
+// beside the cost of merely allocating and writing a record of that shape;
 // and the same record as ASCII against a plain std::from_chars loop over the
 // same numbers (goal: at least 0.75x its speed). Bytes per second are the file
 // sizes over the time.
@@ -61,9 +62,16 @@ struct Files
     int64_t binaryBytes = 0;
     int64_t asciiBytes = 0;
 
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "wavemill-bench-comtrade";
+
+    ~Files()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
     Files()
     {
-        const auto dir = std::filesystem::temp_directory_path() / "wavemill-bench-comtrade";
         std::filesystem::create_directories(dir);
         binaryBase = (dir / "binary").string();
         asciiBase = (dir / "ascii").string();
@@ -152,6 +160,20 @@ void BM_BinaryPlainRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * files().binaryBytes);
 }
 
+// What any reader pays before reading a byte: a record of the same shape
+// (49 columns of 1 000 000 doubles, 392 MB) allocated and written once.
+void BM_RecordOfSameShape(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KxRecord record;
+        record.create(kAnalogs + kDigitals, 0, 1024);
+        benchmark::DoNotOptimize(record.getDomain().extend(kSamples));
+        for (int i = 0; i < record.getTraceCount(); ++i)
+            benchmark::DoNotOptimize(record.getTrace(i)->extend(kSamples));
+    }
+    state.SetBytesProcessed(state.iterations() * files().binaryBytes);
+}
+
 void BM_AsciiRecordLoad(benchmark::State& state)
 {
     loadRecord(state, files().asciiBase, files().asciiBytes);
@@ -208,6 +230,7 @@ void BM_AsciiFromCharsLoop(benchmark::State& state)
 
 BENCHMARK(BM_BinaryRecordLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BinaryPlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordOfSameShape)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AsciiRecordLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AsciiFromCharsLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
