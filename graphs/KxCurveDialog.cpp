@@ -37,28 +37,28 @@ BOOL KxCurveDialog::OnInitDialog()
 {
     KxFieldDialog::OnInitDialog();
     SetWindowText("Curve Properties");
-    showField(IDC_NAME, curve.getText());
-    showInteger(IDC_WIDTH, curve.getLineWidth());
-    CheckRadioButton(IDC_LINE, IDC_LINE_POINT, IDC_LINE + curve.getRenderStyle());
-    showField(IDC_Y_MULTIPLIER, fixed3(curve.getYScale()));
-    showField(IDC_X_MULTIPLIER, fixed3(1.0));
-    showField(IDC_Y_OFFSET, fixed3(curve.getYOffset()));
-    showField(IDC_X_OFFSET, fixed3(curve.getXOffset()));
-    showField(IDC_THRESHOLD, fixed3(curve.getThreshold()));
-    showField(IDC_ABOVE, curve.getAboveThresholdString());
-    showField(IDC_BELOW, curve.getBelowThresholdString());
+    showField(NAME_FIELD, curve.getText());
+    showInteger(WIDTH_FIELD, curve.getLineWidth());
+    CheckRadioButton(LINE_BUTTON, LINE_POINT_BUTTON, LINE_BUTTON + curve.getRenderStyle());
+    showField(Y_MULTIPLIER_FIELD, fixed3(curve.getYScale()));
+    showField(X_MULTIPLIER_FIELD, fixed3(1.0));
+    showField(Y_OFFSET_FIELD, fixed3(curve.getYOffset()));
+    showField(X_OFFSET_FIELD, fixed3(curve.getXOffset()));
+    showField(THRESHOLD_FIELD, fixed3(curve.getThreshold()));
+    showField(ABOVE_FIELD, curve.getAboveThresholdString());
+    showField(BELOW_FIELD, curve.getBelowThresholdString());
     auto enable = [this](int id, bool on) {
         if (CWnd* item = GetDlgItem(id))
             item->EnableWindow(on);
     };
-    enable(IDC_X_MULTIPLIER, false);
-    enable(IDC_CHANGE, !curve.isColorLocked());
+    enable(X_MULTIPLIER_FIELD, false);
+    enable(CHANGE_BUTTON, !curve.isColorLocked());
     if (curve.isDigitalParent()) {
-        enable(IDC_WIDTH, false);
-        for (int id = IDC_LINE; id <= IDC_LINE_POINT; ++id)
+        enable(WIDTH_FIELD, false);
+        for (int id = LINE_BUTTON; id <= LINE_POINT_BUTTON; ++id)
             enable(id, false);
     }
-    SetCommandHandler(IDC_CHANGE, [this] { chooseColor(); });
+    SetCommandHandler(CHANGE_BUTTON, [this] { chooseColor(); });
     SetPaintHandler([this](CDC* dc) { paintSwatch(dc); });
     return TRUE;
 }
@@ -74,7 +74,7 @@ void KxCurveDialog::chooseColor()
 
 void KxCurveDialog::paintSwatch(CDC* dc)
 {
-    CWnd* item = GetDlgItem(IDC_SWATCH);
+    CWnd* item = GetDlgItem(SWATCH);
     if (dc == nullptr || item == nullptr)
         return;
     CRect box;
@@ -91,21 +91,21 @@ void KxCurveDialog::OnOK()
     int width = curve.getLineWidth();
     double yScale = curve.getYScale(), yOffset = curve.getYOffset(), xOffset = curve.getXOffset();
     double threshold = curve.getThreshold();
-    if (!readInteger(IDC_WIDTH, "Width", width) || !readNumber(IDC_Y_MULTIPLIER, "Y Multiplier", yScale) ||
-        !readNumber(IDC_Y_OFFSET, "Y Offset", yOffset) || !readNumber(IDC_X_OFFSET, "X Offset", xOffset) ||
-        !readNumber(IDC_THRESHOLD, "Threshold", threshold))
+    if (!readInteger(WIDTH_FIELD, "Width", width) || !readNumber(Y_MULTIPLIER_FIELD, "Y Multiplier", yScale) ||
+        !readNumber(Y_OFFSET_FIELD, "Y Offset", yOffset) || !readNumber(X_OFFSET_FIELD, "X Offset", xOffset) ||
+        !readNumber(THRESHOLD_FIELD, "Threshold", threshold))
         return;
     CString above = curve.getAboveThresholdString(), below = curve.getBelowThresholdString();
-    readText(IDC_ABOVE, above);
-    readText(IDC_BELOW, below);
+    readText(ABOVE_FIELD, above);
+    readText(BELOW_FIELD, below);
 
     if (!curve.isDigitalParent()) {
         if (width >= 0 && width <= 10 && width != curve.getLineWidth())
             curve.setLineWidth(width, true);
         int style = KxCurve::LINE;
-        for (int id = IDC_LINE; id <= IDC_LINE_POINT; ++id)
+        for (int id = LINE_BUTTON; id <= LINE_POINT_BUTTON; ++id)
             if (IsDlgButtonChecked(id))
-                style = id - IDC_LINE;
+                style = id - LINE_BUTTON;
         curve.setRenderStyle(style);
     }
     if (!curve.isColorLocked() && swatch != curve.getLineColor())
