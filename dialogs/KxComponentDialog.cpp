@@ -31,14 +31,14 @@ BOOL KxComponentDialog::OnInitDialog()
 {
     KxDialog::OnInitDialog();
     if (component)
-        SetDlgItemText(IDC_NAME, component->getName());
+        SetDlgItemText(IDC_COMPONENT_NAME, component->getName());
     return TRUE;
 }
 
 void KxComponentDialog::OnOK()
 {
     if (component)
-        component->setName(GetDlgItemText(IDC_NAME));
+        component->setName(GetDlgItemText(IDC_COMPONENT_NAME));
     KxDialog::OnOK();
 }
 

@@ -52,23 +52,23 @@ public:
     {
         CDialog::OnInitDialog();
         SetDlgItemText(IDC_CANVAS_NAME, name);
-        CheckDlgButton(IDC_GRID_DOTS, gridDots ? 1 : 0);
-        CheckRadioButton(IDC_PORTRAIT, IDC_LANDSCAPE, orientation == 1 ? IDC_LANDSCAPE : IDC_PORTRAIT);
-        CheckDlgButton(IDC_DOUBLE_BUFFERING, doubleBuffered ? 1 : 0);
-        initSwitch(IDC_FAST_SCROLL_PANES, KxCanvas::fastScrollPanes, fastPanes);
-        initSwitch(IDC_ANIMATE_TOOLTIPS, KxCanvas::animateTooltips, tooltips);
-        initSwitch(IDC_DRAG_ANALYSIS, KxCanvas::analysisOnDrags, dragAnalysis);
+        CheckDlgButton(IDC_CANVAS_GRID_DOTS, gridDots ? 1 : 0);
+        CheckRadioButton(IDC_CANVAS_PORTRAIT, IDC_CANVAS_LANDSCAPE, orientation == 1 ? IDC_CANVAS_LANDSCAPE : IDC_CANVAS_PORTRAIT);
+        CheckDlgButton(IDC_CANVAS_DOUBLE_BUFFERING, doubleBuffered ? 1 : 0);
+        initSwitch(IDC_CANVAS_FAST_SCROLL_PANES, KxCanvas::fastScrollPanes, fastPanes);
+        initSwitch(IDC_CANVAS_ANIMATE_TOOLTIPS, KxCanvas::animateTooltips, tooltips);
+        initSwitch(IDC_CANVAS_DRAG_ANALYSIS, KxCanvas::analysisOnDrags, dragAnalysis);
         return TRUE;
     }
     void OnOK() override
     {
         name = GetDlgItemText(IDC_CANVAS_NAME);
-        gridDots = IsDlgButtonChecked(IDC_GRID_DOTS) != 0;
-        orientation = IsDlgButtonChecked(IDC_LANDSCAPE) ? 1 : 0;
-        doubleBuffered = IsDlgButtonChecked(IDC_DOUBLE_BUFFERING) != 0;
-        fastPanes = IsDlgButtonChecked(IDC_FAST_SCROLL_PANES) != 0;
-        tooltips = IsDlgButtonChecked(IDC_ANIMATE_TOOLTIPS) != 0;
-        dragAnalysis = IsDlgButtonChecked(IDC_DRAG_ANALYSIS) != 0;
+        gridDots = IsDlgButtonChecked(IDC_CANVAS_GRID_DOTS) != 0;
+        orientation = IsDlgButtonChecked(IDC_CANVAS_LANDSCAPE) ? 1 : 0;
+        doubleBuffered = IsDlgButtonChecked(IDC_CANVAS_DOUBLE_BUFFERING) != 0;
+        fastPanes = IsDlgButtonChecked(IDC_CANVAS_FAST_SCROLL_PANES) != 0;
+        tooltips = IsDlgButtonChecked(IDC_CANVAS_ANIMATE_TOOLTIPS) != 0;
+        dragAnalysis = IsDlgButtonChecked(IDC_CANVAS_DRAG_ANALYSIS) != 0;
         CDialog::OnOK();
     }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/CPrintInfo.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/SysColors.h"
 
 #include <algorithm>

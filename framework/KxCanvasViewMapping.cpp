@@ -1,5 +1,7 @@
 #include "framework/KxCanvasViewMapping.h"
 
+#include "platform/ui/ResourceIds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -7,7 +7,6 @@
 #include "platform/core/CPoint.h"
 #include "platform/core/CSize.h"
 #include "platform/core/WinTypes.h"
-#include "platform/ui/ResourceIds.h"
 
 namespace KxCanvasViewMapping {
 

@@ -16,12 +16,12 @@ public:
     BOOL OnInitDialog() override
     {
         BOOL result = CDialog::OnInitDialog();
-        SetDlgItemText(IDC_NAME, frame.getName());
+        SetDlgItemText(IDC_COMPONENT_NAME, frame.getName());
         return result;
     }
     void OnOK() override
     {
-        frame.setName(GetDlgItemText(IDC_NAME));
+        frame.setName(GetDlgItemText(IDC_COMPONENT_NAME));
         CDialog::OnOK();
     }
 

@@ -1,5 +1,10 @@
 #include "framework/KxTextWindow.h"
 
+#include "platform/ui/ResourceIds.h"
+
+// The field is the one the resource script names.
+static_assert(KxTextWindow::IDC_TEXT == IDC_DEBUG_TEXT);
+
 IMPLEMENT_DYNAMIC(KxTextWindow, CDialog)
 
 KxTextWindow::KxTextWindow(CWnd* parentWindow) : CDialog("DEBUG", parentWindow)

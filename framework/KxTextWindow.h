@@ -1,10 +1,9 @@
 #pragma once
 #include "platform/core/WavemillExport.h"
 #include "platform/ui/CDialog.h"
-#include "platform/ui/ResourceIds.h"
 
 // A modeless diagnostic window that collects text lines in one multi-line
-// edit field (the dialog resource "DEBUG", field IDC_DEBUG_TEXT).
+// edit field (the dialog resource "DEBUG", field 100).
 class WAVEMILL_EXPORT KxTextWindow : public CDialog
 {
     DECLARE_DYNAMIC(KxTextWindow)
@@ -19,5 +18,5 @@ public:
 
     void OnOK() override;
 
-    static constexpr int IDC_TEXT = IDC_DEBUG_TEXT;
+    static constexpr int IDC_TEXT = 100;
 };
