@@ -101,6 +101,15 @@ TEST(CFileDialog, FiltersAndTheDefaultExtension)
     EXPECT_EQ(save.GetFileExt(), "emf");
     save.SetResultPath("/tmp/a.txt");
     EXPECT_EQ(save.GetPathName(), "/tmp/a.txt") << "an extension of its own is kept";
+
+    // A chosen name that is not UTF-8 keeps its bytes in every part.
+    save.SetResultPath("/tmp/M\xFCller");
+    EXPECT_EQ(save.GetPathName(), "/tmp/M\xFCller.emf");
+    EXPECT_EQ(save.GetFileName(), "M\xFCller.emf");
+    EXPECT_EQ(save.GetFileTitle(), "M\xFCller");
+    save.SetResultPath("/tmp/.hidden");
+    EXPECT_EQ(save.GetFileTitle(), "");
+    EXPECT_EQ(save.GetFileExt(), "hidden");
 }
 
 TEST(CColorAndPrintDialogs, AnswersThroughTheDriver)
