@@ -210,6 +210,8 @@ void KxImage::copy(const KxObject& other)
     source = image->source;
     sourceKind = image->sourceKind;
     setImageCount(image->imageCount);
+    // A cell width set apart from the count stays, as it does through the archive.
+    cellWidth = image->cellWidth;
     background = image->background;
 }
 

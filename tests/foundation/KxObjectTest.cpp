@@ -2,6 +2,8 @@
 
 #include "platform/core/CArchive.h"
 
+#include "tests/support/PersistentSamples.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +40,12 @@ public:
     }
 };
 IMPLEMENT_SERIAL(KxSampleObject, KxObject, 0)
+
+const wavemill_test::SampleRegistration sampleObjectSample("KxSampleObject", [] {
+    return wavemill_test::sample<KxSampleObject>()
+        .field("level", &KxSampleObject::level, 8)
+        .field("label", &KxSampleObject::label, KxString("changed"));
+});
 
 class KxSampleFixed : public KxObject
 {

@@ -1,8 +1,12 @@
 // Every creatable persistent class registered in the program, written to an
 // archive, read back and written again, must give the same bytes; so must a
-// clone of it. A field left out of Serialize or copy shows here for whichever
-// class gains it, without a test of its own.
+// clone of it. This holds for a default object and for the class's sample
+// (tests/support/samples/), whose fields are all away from their defaults and
+// must come back through the archive and through clone: a field left out of
+// Serialize or copy shows here for whichever class gains it, without a test of
+// its own. A class without a sample fails the walk.
 #include "foundation/KxObject.h"
+#include "tests/support/PersistentSamples.h"
 
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
@@ -38,10 +42,12 @@ std::unique_ptr<CObject> readBack(const Bytes& bytes, const CRuntimeClass* expec
     return object;
 }
 
-// The problem found with one class, or an empty string.
-std::string checkClass(const CRuntimeClass* record)
+// The problem found with one object of a class, or an empty string. A sample's
+// object must also differ from a default one and keep its values through the
+// archive and through clone.
+std::string checkObject(const CRuntimeClass* record, std::unique_ptr<CObject> original,
+                        const wavemill_test::PersistentSample* sample)
 {
-    std::unique_ptr<CObject> original(record->CreateObject());
     if (!original)
         return "creation function made nothing";
     if (original->GetRuntimeClass() != record)
@@ -55,23 +61,36 @@ std::string checkClass(const CRuntimeClass* record)
         return "archive did not give back an object of the class";
     if (unread != 0)
         return std::to_string(unread) + " bytes written but not read back";
+    const std::string kind = sample ? "sample" : "default object";
     if (archived(copy.get()) != first)
-        return "bytes differ after an archive round trip (a field missing from Serialize?)";
+        return kind + ": bytes differ after an archive round trip (a field missing from Serialize?)";
+    if (sample) {
+        sample->check(*copy, std::string(record->m_lpszClassName) + " sample read from the archive");
+        sample->releaseRead(*copy);
+        std::unique_ptr<CObject> plain(record->CreateObject());
+        if (sample->stepCount() > 0 && archived(plain.get()) == first)
+            return "sample: writes the same bytes as a default object";
+    }
 
     if (auto* object = dynamic_cast<KxObject*>(original.get())) {
         std::unique_ptr<KxObject> cloned(object->clone());
         if (!cloned || cloned->GetRuntimeClass() != record)
             return "clone is not of the class";
-        if (archived(cloned.get()) != first)
-            return "clone's bytes differ from the original's (a field missing from copy?)";
+        // A sample's clone holds everything but what copy leaves out by design.
+        std::unique_ptr<CObject> asCloned(sample ? sample->make(true) : nullptr);
+        if (archived(cloned.get()) != (asCloned ? archived(asCloned.get()) : first))
+            return kind + ": clone's bytes differ from the original's (a field missing from copy?)";
+        if (sample)
+            sample->check(*cloned, std::string(record->m_lpszClassName) + " sample cloned", true);
     }
     return {};
 }
 
-std::string describeFailure(const CRuntimeClass* record)
+std::string describeFailure(const CRuntimeClass* record, const wavemill_test::PersistentSample* sample)
 {
     try {
-        return checkClass(record);
+        std::unique_ptr<CObject> object(sample ? sample->make() : record->CreateObject());
+        return checkObject(record, std::move(object), sample);
     } catch (CException* e) {
         char text[512] = "";
         e->GetErrorMessage(text, sizeof text);
@@ -93,11 +112,30 @@ TEST(PersistentClassRegistry, EveryCreatablePersistentClassRoundTrips)
         if (record->m_pfnCreateObject == nullptr || record->m_wSchema == 0xFFFF)
             continue;
         ++checked;
-        const std::string problem = describeFailure(record);
+        const std::string problem = describeFailure(record, nullptr);
         EXPECT_TRUE(problem.empty()) << record->m_lpszClassName << ": " << problem;
     }
     EXPECT_GT(checked, 0);
     EXPECT_NE(CRuntimeClass::FromName("KxObject"), nullptr);
+}
+
+TEST(PersistentClassRegistry, EveryCreatablePersistentClassHasASampleThatKeepsItsFields)
+{
+    const std::vector<CRuntimeClass*> classes = CRuntimeClass::All();
+    for (const CRuntimeClass* record : classes) {
+        if (record->m_pfnCreateObject == nullptr || record->m_wSchema == 0xFFFF)
+            continue;
+        const char* name = record->m_lpszClassName;
+        const wavemill_test::PersistentSample* sample = wavemill_test::findSample(name);
+        if (!sample) {
+            ADD_FAILURE() << name << " has no sample: add one with every persisted field set away from its "
+                                     "default in tests/support/samples/";
+            continue;
+        }
+        EXPECT_EQ(1, wavemill_test::sampleCount(name)) << name << " has more than one sample";
+        const std::string problem = describeFailure(record, sample);
+        EXPECT_TRUE(problem.empty()) << name << ": " << problem;
+    }
 }
 
 } // namespace
