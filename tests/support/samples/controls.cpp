@@ -4,11 +4,20 @@
 #include "controls/KxDigitalScroll.h"
 #include "controls/KxLabel.h"
 #include "controls/KxLightBar.h"
+#include "controls/KxListPanel.h"
+#include "controls/KxScrollClientPanel.h"
+#include "controls/KxScrollPane.h"
 #include "controls/KxScrollbar.h"
 #include "controls/KxSlider.h"
 #include "controls/KxSliderInstantaneous.h"
 #include "controls/KxSpinControl.h"
+#include "controls/KxTable.h"
+#include "controls/KxTableExt.h"
+#include "controls/KxTableLabel.h"
+#include "controls/KxTextArea.h"
+#include "controls/KxTextScrollPane.h"
 #include "controls/KxToolBar.h"
+#include "controls/KxViewport.h"
 #include "tests/support/samples/ComponentSamples.h"
 
 using namespace wavemill_test;
@@ -120,6 +129,99 @@ const SampleRegistration digitalScrollSample("KxDigitalScroll", [] {
         .apply(componentFields<KxDigitalScroll>)
         .field("orientation", &KxDigitalScroll::orientation, 1)
         .field("shape", &KxDigitalScroll::shape, 1);
+});
+
+} // namespace
+
+namespace {
+
+const SampleRegistration listPanelSample("KxListPanel", [] {
+    return sample<KxListPanel>().apply(componentFields<KxListPanel>).with(
+        [](KxListPanel& p) { p.setMaximumItems(9); },
+        [](const KxListPanel& p, const std::string& how) { EXPECT_EQ(9, p.getMaximumItems()) << how; });
+});
+
+// The scroll client panel and the text scroll pane persist nothing of their own.
+const SampleRegistration scrollClientSample("KxScrollClientPanel", [] {
+    return sample<KxScrollClientPanel>().apply(componentFields<KxScrollClientPanel>);
+});
+const SampleRegistration textScrollPaneSample("KxTextScrollPane", [] {
+    return sample<KxTextScrollPane>().apply(componentFields<KxTextScrollPane>);
+});
+
+template <class T>
+void scrollPolicies(Sample<T>& s)
+{
+    s.with(
+        [](T& pane) {
+            pane.setHorizontalScrollPolicy(2);
+            pane.setVerticalScrollPolicy(0);
+        },
+        [](const T& pane, const std::string& how) {
+            EXPECT_EQ(2, pane.getHorizontalScrollPolicy()) << how;
+            EXPECT_EQ(0, pane.getVerticalScrollPolicy()) << how;
+        });
+}
+
+const SampleRegistration scrollPaneSample("KxScrollPane", [] {
+    return sample<KxScrollPane>().apply(componentFields<KxScrollPane>).apply(scrollPolicies<KxScrollPane>);
+});
+
+template <class T>
+void tableSize(Sample<T>& s)
+{
+    s.with(
+        [](T& table) {
+            table.setNumberofRows(3);
+            table.setNumberofCols(4);
+        },
+        [](const T& table, const std::string& how) {
+            EXPECT_EQ(3, table.getNumberofRows()) << how;
+            EXPECT_EQ(4, table.getNumberofCols()) << how;
+        });
+}
+
+const SampleRegistration tableSample("KxTable", [] {
+    return sample<KxTable>()
+        .apply(componentFields<KxTable>)
+        .apply(scrollPolicies<KxTable>)
+        .apply(tableSize<KxTable>);
+});
+
+const SampleRegistration tableExtSample("KxTableExt", [] {
+    return sample<KxTableExt>()
+        .apply(componentFields<KxTableExt>)
+        .apply(tableSize<KxTableExt>)
+        .field("horizontalPolicy", &KxTableExt::horizontalPolicy, 2)
+        .field("verticalPolicy", &KxTableExt::verticalPolicy, 0);
+});
+
+const SampleRegistration tableLabelSample("KxTableLabel",
+                                          [] { return sample<KxTableLabel>().apply(labelFields<KxTableLabel>); });
+
+const SampleRegistration textAreaSample("KxTextArea", [] {
+    // The border style sets the insets: the component fields come after it.
+    return sample<KxTextArea>().with(
+        [](KxTextArea& t) {
+            t.setText("first line\nsecond line");
+            t.setBorderStyle(2);
+            t.setAlignment(2);
+            t.setFontSize(17);
+            t.setTextAreaBounds(CRect(2, 3, 150, 70));
+        },
+        [](const KxTextArea& t, const std::string& how) {
+            EXPECT_EQ(KxString("first line\nsecond line"), t.text) << how;
+            EXPECT_EQ(2, t.getBorderStyle()) << how;
+            EXPECT_EQ(2, t.getAlignment()) << how;
+            EXPECT_EQ(17, t.getFontSize()) << how;
+            EXPECT_EQ(CRect(2, 3, 150, 70), t.getTextAreaBounds()) << how;
+        }).apply(componentFields<KxTextArea>);
+});
+
+const SampleRegistration viewportSample("KxViewport", [] {
+    return sample<KxViewport>().apply(componentFields<KxViewport>).with(
+        [](KxViewport& v) { v.setViewSize(640, 480); },
+        [](const KxViewport& v, const std::string& how) { EXPECT_EQ(CSize(640, 480), v.getViewSize()) << how; });
 });
 
 } // namespace

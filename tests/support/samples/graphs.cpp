@@ -1,6 +1,7 @@
 // Samples of graphs/ classes.
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphAxis.h"
+#include "graphs/KxGraphPanel.h"
 #include "tests/support/samples/ComponentSamples.h"
 
 using namespace wavemill_test;
@@ -37,6 +38,34 @@ const SampleRegistration curveSample("KxCurve", [] {
         .field("yOffset", &KxCurve::yOffset, -3.0)
         .field("renderStyle", &KxCurve::renderStyle, int(KxCurve::AREA))
         .field("lineWidth", &KxCurve::lineWidth, 2);
+});
+
+const SampleRegistration panelSample("KxGraphPanel", [] {
+    return sample<KxGraphPanel>().apply(componentFields<KxGraphPanel>).with(
+        [](KxGraphPanel& p) {
+            p.setFlags(KxBitSet(0x2D));
+            p.setInvertColors(true);
+            p.setExtraText("feeder 3");
+            p.setXLabel("t / s");
+            p.setMarkerXPosition(0.25);
+            p.setTriggerPosition(0.125);
+            p.setLegendMode(1);
+            p.setMaximumCurves(5);
+            p.setOpMode(1);
+            p.setOffsetLocation(1);
+        },
+        [](const KxGraphPanel& p, const std::string& how) {
+            EXPECT_EQ(KxBitSet(0x2D), p.getFlags()) << how;
+            EXPECT_TRUE(p.getOption(KxGraphPanel::INVERT_COLORS)) << how;
+            EXPECT_EQ(KxString("feeder 3"), p.getExtraText()) << how;
+            EXPECT_EQ(KxString("t / s"), p.getXLabel()) << how;
+            EXPECT_EQ(0.25, p.getMarkerXPosition()) << how;
+            EXPECT_EQ(0.125, p.getTriggerPosition()) << how;
+            EXPECT_EQ(1, p.getLegendMode()) << how;
+            EXPECT_EQ(5, p.getMaximumCurves()) << how;
+            EXPECT_EQ(1, p.getOpMode()) << how;
+            EXPECT_EQ(1, p.getOffsetLocation()) << how;
+        });
 });
 
 } // namespace
