@@ -101,6 +101,9 @@ public:
 
     // ---- data ---------------------------------------------------------------------------------
     KxRecordProducer* getSourceRecord() const { return producer; }
+    // The record that frames fill when data is handed to the curve directly;
+    // bind it with setProducer(&getOwnRecord()) after filling it.
+    KxRecord& getOwnRecord() { return *sourceRecord; }
     int getSampleCount() const;
     const double* getXData() const;
     const double* getYData() const;

@@ -136,6 +136,11 @@ TEST(KxCurve, ProducerGoingFirstDetachesTheCurveWhichKeepsItsCopy)
     EXPECT_FALSE(curve->isEnhancedTooltip());
     EXPECT_EQ(curve->getSampleCount(), 2);
 
+    // Data handed to the curve itself.
+    fill(curve->getOwnRecord(), {0, 1, 2}, {{7, 8, 9}});
+    curve->setProducer(&curve->getOwnRecord());
+    EXPECT_EQ(curve->getSampleCount(), 3);
+
     KxRecord other;
     fill(other, {0, 1}, {{4, 5}});
     curve->setProducer(&other);
