@@ -4,30 +4,25 @@
 #include "platform/core/CArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_SERIAL(KxGridLayout, KxLayout, 0)
 
 namespace {
-// x + 0.5 truncated to an integer. Sizes and gaps may come from an archive, so
-// cells are computed in doubles and the result is kept inside the int range
-// instead of overflowing.
-int roundHalfUp(double x)
-{
-    const double rounded = x + 0.5;
-    if (!(rounded > -2147483648.0))
-        return -2147483647 - 1;
-    if (!(rounded < 2147483647.0))
-        return 2147483647;
-    return int(rounded);
-}
-
 // origin + r(offset) + shift: the rounding applies to the distance from the
 // client edge only, so a client rectangle that does not start at 0 (negative
 // extents, insets) gets the same cells moved, not cells rounded differently.
+// Sizes and gaps may come from an archive: the sum is formed exactly (doubles
+// hold these integers exactly) and kept inside the int range only at the end, so a huge offset and a huge shift of
+// opposite signs still meet where they should.
 int cellEdge(int origin, double offset, long long shift)
 {
-    const long long edge = (long long)origin + roundHalfUp(offset) + shift;
-    return int(std::clamp<long long>(edge, -2147483647LL - 1, 2147483647LL));
+    const double edge = double(origin) + std::trunc(offset + 0.5) + double(shift);
+    if (!(edge > -2147483648.0))
+        return -2147483647 - 1;
+    if (!(edge < 2147483647.0))
+        return 2147483647;
+    return int(edge);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "controls/KxButton.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "foundation/KxBitSet.h"
 #include "layouts/KxBagLayout.h"
 #include "platform/core/CArchive.h"
@@ -205,7 +205,7 @@ TEST(KxButton, ReadsTheDocumentedFieldOrder)
 
 // ---- painting ---------------------------------------------------------------------
 
-#include "PaintSupport.h"
+#include "tests/support/PaintSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "controls/KxLabel.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "ControlsTestSupport.h"
 #include "controls/KxButton.h"
 #include "controls/KxLabelDialog.h"
@@ -326,7 +326,7 @@ TEST_F(KxLabelDialogTest, SubclassOpensTheLabelDialog)
 
 // ---- painting ---------------------------------------------------------------------
 
-#include "PaintSupport.h"
+#include "tests/support/PaintSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "controls/KxTextScrollPane.h"
 #include "controls/KxViewport.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "ControlsTestSupport.h"
-#include "PaintSupport.h"
+#include "tests/support/PaintSupport.h"
 #include "framework/KxApp.h"
 #include "framework/KxCanvas.h"
 #include "framework/KxCanvasView.h"

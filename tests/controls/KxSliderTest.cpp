@@ -1,8 +1,8 @@
 #include "controls/KxScrollbar.h"
 #include "controls/KxSlider.h"
 
-#include "../framework/FrameworkTestSupport.h"
-#include "PaintSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
+#include "tests/support/PaintSupport.h"
 #include "framework/KxEvent.h"
 #include "platform/ui/WinMessages.h"
 

@@ -5,7 +5,7 @@
 #include "controls/KxSpinControl.h"
 #include "controls/KxToolBar.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "ControlsTestSupport.h"
 #include "framework/KxEvent.h"
 #include "platform/ui/WinMessages.h"

@@ -6,7 +6,7 @@
 #include "controls/KxScrollbar.h"
 #include "controls/KxViewport.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "framework/KxCanvas.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CCursor.h"
-#include "tests/platform/ui/CWndTestSupport.h"
+#include "tests/support/CWndTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

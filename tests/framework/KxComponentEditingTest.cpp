@@ -5,7 +5,7 @@
 #include "framework/KxContainer.h"
 #include "framework/KxEvent.h"
 #include "platform/core/PlatformClock.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/CTreeCtrl.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

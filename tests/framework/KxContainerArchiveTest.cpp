@@ -7,7 +7,7 @@
 #include "layouts/KxBorderLayout.h"
 #include "layouts/KxGridLayout.h"
 #include "platform/core/CArchive.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/KxException.h"
 #include "framework/KxEvent.h"
 #include "layouts/KxBorderLayout.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

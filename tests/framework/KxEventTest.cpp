@@ -2,7 +2,7 @@
 // times, both from hand-made messages and from real Qt input through a window.
 #include "framework/KxEvent.h"
 #include "platform/gdi/CDC.h"
-#include "tests/platform/ui/CWndTestSupport.h"
+#include "tests/support/CWndTestSupport.h"
 
 #include <gtest/gtest.h>
 

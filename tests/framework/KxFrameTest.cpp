@@ -1,6 +1,6 @@
 #include "framework/KxFrame.h"
 
-#include "FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "foundation/KxException.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CModalDriver.h"

@@ -1,6 +1,6 @@
 #include "framework/KxPanel.h"
 
-#include "FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "foundation/KxBitSet.h"
 #include "framework/KxCanvas.h"
 #include "platform/core/CArchive.h"
@@ -161,7 +161,7 @@ TEST_F(KxPanelFocusTest, NestedPanelKeepsItsPlace)
 
 // ---- painting ---------------------------------------------------------------------
 
-#include "../controls/PaintSupport.h"
+#include "tests/support/PaintSupport.h"
 #include "platform/ui/SysColors.h"
 
 TEST(KxPanel, PaintsFillAndBorderInTheThreeStyles)

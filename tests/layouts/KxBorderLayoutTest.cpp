@@ -2,7 +2,7 @@
 
 #include "foundation/KxException.h"
 #include "framework/KxContainer.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "layouts/KxFlowLayout.h"
 
 #include "framework/KxContainer.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "layouts/KxFormLayout.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "framework/KxContainer.h"
 
 #include <gtest/gtest.h>

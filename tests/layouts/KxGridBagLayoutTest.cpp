@@ -1,6 +1,6 @@
 #include "layouts/KxGridBagLayout.h"
 
-#include "../framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "foundation/KxException.h"
 #include "foundation/KxProperties.h"
 #include "framework/KxContainer.h"

@@ -1,7 +1,7 @@
 #include "layouts/KxGridLayout.h"
 
 #include "framework/KxContainer.h"
-#include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,14 +105,28 @@ TEST(KxGridLayout, ArchiveAndClone)
 
 TEST(KxGridLayout, HugeGapsFromAnArchiveDoNotOverflow)
 {
+    // The cell arithmetic carried out exactly and kept inside the int range
+    // only at the end: a gap of INT_MAX in a column of three 100-pixel cells
+    // gives cells of -1431655731.33 pixels, and each cell edge is
+    // trunc(i * cell + 0.5) + i * gap.
     KxContainer panel("panel");
     panel.setExtents(CRect(0, 0, 100, 100));
     panel.setLayout(new KxGridLayout(0, 1, 2147483647, 2147483647));
     for (int i = 0; i < 3; ++i)
         panel.add(new KxComponent("cell"));
-    panel.layoutAll(); // would trip the overflow sanitizer
+    panel.layoutAll();
+    const CRect column[] = {CRect(0, 0, 100, -1431655730), CRect(0, 715827917, 100, -715827815),
+                            CRect(0, 1431655832, 100, 101)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(column[i], panel.getComponent(i)->getBounds()) << "cell " << i;
+
+    // INT_MAX rows and columns with a gap of -INT_MAX across: one column of
+    // cells 2147483646 wide whose heights of -5 pixels the 5-pixel gaps undo.
     panel.setLayout(new KxGridLayout(2147483647, 2147483647, -2147483647, 5));
     panel.layoutAll();
+    const CRect cells[] = {CRect(0, 0, 2147483646, -4), CRect(0, 1, 2147483646, -4), CRect(0, 1, 2147483646, -4)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cells[i], panel.getComponent(i)->getBounds()) << "cell " << i;
 }
 
 // A child whose minimum size follows its extents, as sized children do.

@@ -87,11 +87,26 @@ TEST(CException, MessagesAreBoundedAndTerminated)
     EXPECT_EQ(1, archive.ReportError());
 }
 
+// Records its own destruction, so a test can see whether Delete freed it.
+class DeletionProbe : public CException
+{
+public:
+    DeletionProbe(BOOL autoDelete, bool& destroyed) : CException(autoDelete), destroyed(destroyed) {}
+    ~DeletionProbe() override { destroyed = true; }
+    bool& destroyed;
+};
+
 TEST(CException, DeleteFreesOnlyAutoDeletingExceptions)
 {
-    auto* heap = new CArchiveException(CArchiveException::generic);
-    heap->Delete(); // LeakSanitizer would report it otherwise
-    CException onStack(FALSE);
-    onStack.Delete(); // must not free a stack object
-    SUCCEED();
+    bool heapFreed = false;
+    (new DeletionProbe(TRUE, heapFreed))->Delete();
+    EXPECT_TRUE(heapFreed);
+
+    bool stackFreed = false;
+    {
+        DeletionProbe onStack(FALSE, stackFreed);
+        onStack.Delete(); // must not free a stack object
+        EXPECT_FALSE(stackFreed);
+    }
+    EXPECT_TRUE(stackFreed); // gone once, at the end of its scope
 }

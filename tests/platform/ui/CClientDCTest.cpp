@@ -3,7 +3,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CPaintDC.h"
-#include "tests/platform/ui/CWndTestSupport.h"
+#include "tests/support/CWndTestSupport.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // Standard and named cursors, the current cursor and the wait cursor.
 #include "platform/ui/CCursor.h"
-#include "tests/platform/ui/CWndTestSupport.h"
+#include "tests/support/CWndTestSupport.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "platform/ui/KeyState.h"
 #include "platform/ui/SysColors.h"
 #include "tests/support/EventSynth.h"
-#include "tests/platform/ui/CWndTestSupport.h"
+#include "tests/support/CWndTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 // Painting a component into an image for pixel checks.
-#include "../support/ImageCompare.h"
+#include "tests/support/ImageCompare.h"
 #include "framework/KxComponent.h"
 #include "graphics/KxGraphics.h"
 #include "platform/gdi/CDC.h"
