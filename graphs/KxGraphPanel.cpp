@@ -112,14 +112,6 @@ bool nextToken(const char* text, int length, int& pos, std::string& token)
     return true;
 }
 
-// The record a curve holds for data handed to it directly.
-KxRecord& ownRecord(KxCurve& curve)
-{
-    if (!curve.sourceRecord)
-        curve.sourceRecord = std::make_unique<KxRecord>();
-    return *curve.sourceRecord;
-}
-
 int lineEnd(const char* text, int length, int pos)
 {
     while (pos < length && text[pos] != '\n' && text[pos] != 0)
@@ -1364,7 +1356,7 @@ bool KxGraphPanel::pasteRawData(KxVector<KxCurve>& curves, const char* text, int
     // made only to be refused, so a pasted line of a million cells costs nothing.
     for (int pos = 0; int(made.size()) < maximumCurves && nextToken(text, firstEnd, pos, token);) {
         auto* curve = new KxCurve;
-        KxRecord& record = ownRecord(*curve);
+        KxRecord& record = curve->getOwnRecord();
         record.create(1, 0, 1024);
         record.selectTrace(0);
         curve->setProducer(&record);
@@ -1383,7 +1375,7 @@ bool KxGraphPanel::pasteRawData(KxVector<KxCurve>& curves, const char* text, int
         bool any = false;
         while (column < made.size() && nextToken(text, end, cursor, token)) {
             any = true;
-            KxRecord& record = ownRecord(*made[column]);
+            KxRecord& record = made[column]->getOwnRecord();
             if (lineNumber == 0) {
                 made[column]->setText(token.c_str());
                 record.setTraceName(0, token.c_str());

@@ -150,7 +150,7 @@ public:
 inline KxCurve* makeCurve(const char* traceName, int n, double x0, double dx, double (*f)(int))
 {
     auto* curve = new KxCurve;
-    KxRecord& record = *curve->sourceRecord;
+    KxRecord& record = curve->getOwnRecord();
     record.create(1, 0, 1024);
     record.ensureCapacity(n);
     for (int i = 0; i < n; ++i) {

@@ -204,8 +204,8 @@ TEST(KxGraphPanel, PasteMakesOneCurvePerColumnNamedByItsHeader)
     const char text[] = "a,b\n1,2\n\n3,4\n";
     ASSERT_TRUE(panel.pasteRawData(curves, text, int(sizeof text - 1)));
     ASSERT_EQ(curves.size(), 2);
-    KxRecord& a = *curves.elementAt(0)->sourceRecord;
-    KxRecord& b = *curves.elementAt(1)->sourceRecord;
+    KxRecord& a = curves.elementAt(0)->getOwnRecord();
+    KxRecord& b = curves.elementAt(1)->getOwnRecord();
     EXPECT_STREQ(curves.elementAt(0)->getText().GetString(), "a");
     EXPECT_STREQ(b.getTraceName().c_str(), "b");
     ASSERT_EQ(a.getSampleCount(), 2);
@@ -223,7 +223,7 @@ TEST(KxGraphPanel, PasteMakesOneCurvePerColumnNamedByItsHeader)
     ASSERT_TRUE(panel.pasteRawData(named, spaced, int(sizeof spaced - 1)));
     ASSERT_EQ(named.size(), 2);
     EXPECT_STREQ(named.elementAt(0)->getText().GetString(), "Phase A") << "a space does not split a name";
-    EXPECT_EQ(named.elementAt(1)->sourceRecord->getSampleCount(), 0) << "unreadable values are skipped";
+    EXPECT_EQ(named.elementAt(1)->getOwnRecord().getSampleCount(), 0) << "unreadable values are skipped";
     for (int i = 0; i < named.size(); ++i)
         delete named.elementAt(i);
 
