@@ -132,10 +132,10 @@ int CDC::GetDeviceCaps(int index) const
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
     case LOGPIXELSX: return caps.logPixelsX;
     case LOGPIXELSY: return caps.logPixelsY;
-    case PHYSICALWIDTH: return caps.horzRes;
-    case PHYSICALHEIGHT: return caps.vertRes;
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
+    case PHYSICALWIDTH: return caps.horzRes + 2 * caps.physicalOffsetX;
+    case PHYSICALHEIGHT: return caps.vertRes + 2 * caps.physicalOffsetY;
+    case PHYSICALOFFSETX: return caps.physicalOffsetX;
+    case PHYSICALOFFSETY: return caps.physicalOffsetY;
     default: return 0;
     }
 }

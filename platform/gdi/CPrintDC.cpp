@@ -54,6 +54,7 @@ BOOL CPrintDC::CreatePdf(LPCTSTR path, int dotsPerInch, int widthMM, int heightM
     caps.vertSizeMM = heightMM - 2 * marginMM;
     caps.horzRes = int(std::lround(caps.horzSizeMM / 25.4 * dotsPerInch));
     caps.vertRes = int(std::lround(caps.vertSizeMM / 25.4 * dotsPerInch));
+    caps.physicalOffsetX = caps.physicalOffsetY = int(std::lround(marginMM / 25.4 * dotsPerInch));
     caps.technology = DT_RASPRINTER;
     caps.bitsPixel = 24;
     caps.numColors = -1;

@@ -132,6 +132,7 @@ void EmfRecorder::syncMapping(const DCState& want)
     if (modeChanged) {
         begin(emr::SETMAPMODE);
         i32(want.mapMode);
+        at(emr::OneValue::size);
         end();
         e.mapMode = want.mapMode;
         e.windowExt = e.viewportExt = QSize(0, 0);  // force the extents below
@@ -141,6 +142,7 @@ void EmfRecorder::syncMapping(const DCState& want)
         begin(emr::SETWINDOWEXTEX);
         i32(want.windowExt.width());
         i32(want.windowExt.height());
+        at(emr::OnePoint::size);
         end();
         e.windowExt = want.windowExt;
     }
@@ -148,6 +150,7 @@ void EmfRecorder::syncMapping(const DCState& want)
         begin(emr::SETVIEWPORTEXTEX);
         i32(want.viewportExt.width());
         i32(want.viewportExt.height());
+        at(emr::OnePoint::size);
         end();
         e.viewportExt = want.viewportExt;
     }
@@ -159,6 +162,7 @@ void EmfRecorder::syncMapping(const DCState& want)
         begin(emr::SETWINDOWORGEX);
         i32(want.windowOrg.x());
         i32(want.windowOrg.y());
+        at(emr::OnePoint::size);
         end();
         e.windowOrg = want.windowOrg;
     }
@@ -166,6 +170,7 @@ void EmfRecorder::syncMapping(const DCState& want)
         begin(emr::SETVIEWPORTORGEX);
         i32(want.viewportOrg.x());
         i32(want.viewportOrg.y());
+        at(emr::OnePoint::size);
         end();
         e.viewportOrg = want.viewportOrg;
     }
@@ -180,10 +185,12 @@ void EmfRecorder::syncClip(const DCState& want)
     if (!want.hasClip) {
         u32(0);  // no region data: back to the default clip
         u32(RGN_COPY);
+        at(emr::ExtSelectClipRgn::size);
     } else {
         const int count = want.clip.rectCount();
         u32(std::uint32_t(32 + 16 * count));
         u32(RGN_COPY);
+        at(emr::ExtSelectClipRgn::region);
         u32(32);  // RGNDATAHEADER
         u32(1);   // RDH_RECTANGLES
         u32(std::uint32_t(count));
@@ -215,6 +222,7 @@ void EmfRecorder::syncClip(const DCState& want)
         }
         begin(emr::INTERSECTCLIPRECT);
         rectl(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+        at(emr::OneRect::size);
         end();
     }
     e.hasClip = want.hasClip;
@@ -240,6 +248,7 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
             i32(pen.width);
             i32(0);
             u32(pen.color);
+            at(emr::CreatePen::size);
             end();
         } else {
             begin(emr::EXTCREATEPEN);
@@ -251,6 +260,7 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
             u32(pen.color);
             u32(0);  // hatch
             u32(0);  // style entries
+            at(emr::ExtCreatePen::size);
             end();
         }
     } else if (object.kind == GdiKind::Brush) {
@@ -280,6 +290,7 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
             u32(brush.style);
             u32(brush.color);
             u32(std::uint32_t(brush.hatch));
+            at(emr::CreateBrushIndirect::size);
             end();
         }
     } else if (object.kind == GdiKind::Font) {
@@ -323,6 +334,7 @@ void EmfRecorder::deleteObject(std::uint32_t index)
         return;
     begin(emr::DELETEOBJECT);
     u32(index);
+    at(emr::OneValue::size);
     end();
     handleUsed_[index] = false;
 }
@@ -337,11 +349,13 @@ void EmfRecorder::selectObject(std::uint32_t& currentIndex, std::shared_ptr<cons
         index = 0;
         begin(emr::SELECTOBJECT);
         u32(emr::STOCK | std::uint32_t(wanted->stockIndex));
+        at(emr::OneValue::size);
         end();
     } else {
         index = createObject(*wanted);
         begin(emr::SELECTOBJECT);
         u32(index);
+        at(emr::OneValue::size);
         end();
     }
     deleteObject(currentIndex);
@@ -356,6 +370,7 @@ void EmfRecorder::selectStock(std::uint32_t& currentIndex, std::shared_ptr<const
     begin(emr::SELECTOBJECT);
     at(emr::OneValue::value);
     u32(emr::STOCK | std::uint32_t(stockIndex));
+    at(emr::OneValue::size);
     end();
     deleteObject(currentIndex);
     currentIndex = 0;
@@ -407,11 +422,13 @@ void EmfRecorder::lineTo(QPoint fromLogical, QPoint toLogical, const QRect& devi
         begin(emr::MOVETOEX);
         i32(fromLogical.x());
         i32(fromLogical.y());
+        at(emr::OnePoint::size);
         end();
     }
     begin(emr::LINETO);
     i32(toLogical.x());
     i32(toLogical.y());
+    at(emr::OnePoint::size);
     end();
     emittedPos_ = toLogical;
     posKnown_ = true;
@@ -429,6 +446,7 @@ void EmfRecorder::poly(bool polygon, const POINT* points, int count, const QRect
     else
         begin(polygon ? emr::POLYGON : emr::POLYLINE);
     rectl(deviceBounds);
+    at(emr::Poly::count);
     u32(std::uint32_t(count));
     for (int i = 0; i < count; ++i) {
         if (small) {
@@ -448,6 +466,7 @@ void EmfRecorder::rectangle(const RECT& logical, const QRect& deviceBounds)
     sync(dc_.s, kPen | kBrush | kRop);
     begin(emr::RECTANGLE);
     rectl(logical);
+    at(emr::OneRect::size);
     end();
     bounds(deviceBounds);
 }
@@ -459,6 +478,7 @@ void EmfRecorder::roundRect(const RECT& logical, int width, int height, const QR
     rectl(logical);
     i32(width);
     i32(height);
+    at(emr::RoundRect::size);
     end();
     bounds(deviceBounds);
 }
@@ -468,6 +488,7 @@ void EmfRecorder::ellipse(const RECT& logical, const QRect& deviceBounds)
     sync(dc_.s, kPen | kBrush | kRop);
     begin(emr::ELLIPSE);
     rectl(logical);
+    at(emr::OneRect::size);
     end();
     bounds(deviceBounds);
 }
@@ -477,10 +498,12 @@ void EmfRecorder::arc(std::uint32_t type, const RECT& logical, POINT start, POIN
     sync(dc_.s, kPen | kRop | (type == emr::ARC ? 0u : unsigned(kBrush)));
     begin(type);
     rectl(logical);
+    at(emr::ArcLike::start);
     i32(start.x);
     i32(start.y);
     i32(end_.x);
     i32(end_.y);
+    at(emr::ArcLike::size);
     end();
     bounds(deviceBounds);
 }
@@ -492,6 +515,7 @@ void EmfRecorder::setPixel(int x, int y, COLORREF color, const QRect& deviceBoun
     i32(x);
     i32(y);
     u32(color);
+    at(emr::SetPixelV::size);
     end();
     bounds(deviceBounds);
 }
@@ -552,6 +576,7 @@ void EmfRecorder::penlessRectangle(const QRect& device)
     dc_.q->DPtoLP(corners, 2);
     begin(emr::RECTANGLE);
     rectl(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    at(emr::OneRect::size);
     end();
 }
 
@@ -592,6 +617,7 @@ void EmfRecorder::patBlt(const QRect& device, DWORD rop)
         u32(0);                          // background colour of the source
         u32(0);                          // usage
         u32(0), u32(0), u32(0), u32(0);  // no source bitmap
+        at(emr::BitBlt::size);
         end();
     }
     bounds(device);
@@ -701,6 +727,7 @@ std::vector<std::uint8_t> EmfRecorder::finish(const RECT* frame01mm, const std::
     u32(0);
     u32(16);
     u32(20);
+    at(emr::Eof::size);
     end();
 
     std::vector<std::uint16_t> text;

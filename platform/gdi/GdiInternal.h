@@ -137,6 +137,10 @@ struct DeviceCaps
     int technology = DT_RASDISPLAY;
     int horzSizeMM = 508;
     int vertSizeMM = 286;
+    // Printers: the unprintable border on the left and top, in pixels; the
+    // paper is the printable area plus that border on each side.
+    int physicalOffsetX = 0;
+    int physicalOffsetY = 0;
 };
 
 struct DCState

@@ -280,6 +280,8 @@ TEST(Printing, PrintsIntoANonEmptyPdfFile)
     // The printable area: A4 less the default margin on each side.
     EXPECT_EQ(printer.GetDeviceCaps(HORZSIZE), 190);
     EXPECT_EQ(printer.GetDeviceCaps(HORZRES), 2244);
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALOFFSETX), 118);
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALWIDTH), 2244 + 2 * 118);
     CPrintDC borderless;
     ASSERT_TRUE(borderless.CreatePdf(path.toUtf8().constData(), 300, 210, 297, 0));
     EXPECT_EQ(borderless.GetDeviceCaps(HORZRES), 2480);
