@@ -243,20 +243,52 @@ bool KxScrollPane::onCommand(KxEvent& e)
     return KxContainer::onCommand(e);
 }
 
+void KxScrollPane::scrollBy(bool vertical, double d)
+{
+    KxScrollbar* bar = vertical ? getVerticalScrollbar() : getHorizontalScrollbar();
+    if (!bar)
+        return;
+    bar->offsetAperture(d);
+    const bool moved = vertical ? followVerticalBar() : followHorizontalBar();
+    bar->invalidate(false);
+    if (moved)
+        showMovedView();
+}
+
 void KxScrollPane::mouseWheel(KxEvent& e)
 {
-    // The wheel over the view (or the pane) steps the bar a slider would.
+    // The wheel over the view (or the pane) steps as the slider's own wheel
+    // does: toward the top for a turn away from the user.
     const bool sideways = (e.modifiers & KxEvent::SHIFT) != 0;
-    KxScrollbar* bar = sideways ? getHorizontalScrollbar() : getVerticalScrollbar();
+    const KxScrollbar* bar = sideways ? getHorizontalScrollbar() : getVerticalScrollbar();
     if (!bar || e.extra == 0)
         return;
     const double step = bar->getIncrement() * bar->getAperture();
     const double direction = (e.extra > 0) == !sideways ? 1.0 : -1.0;
-    bar->offsetAperture(direction * step);
-    const bool moved = sideways ? followHorizontalBar() : followVerticalBar();
-    bar->invalidate(false);
-    if (moved)
-        showMovedView();
+    scrollBy(!sideways, direction * step);
+}
+
+bool KxScrollPane::processKeyEvent(KxEvent& e)
+{
+    const KxScrollbar* vertical = getVerticalScrollbar();
+    const KxScrollbar* horizontal = getHorizontalScrollbar();
+    if (e.kind == KxEvent::KEY_PRESSED && vertical && horizontal) {
+        const double line = vertical->getIncrement() * vertical->getAperture();
+        const double page = vertical->getAperture();
+        const double column = horizontal->getIncrement() * horizontal->getAperture();
+        switch (e.code) {
+        case VK_UP: scrollBy(true, line); return true;
+        case VK_DOWN: scrollBy(true, -line); return true;
+        case VK_PRIOR: scrollBy(true, page); return true;
+        case VK_NEXT: scrollBy(true, -page); return true;
+        case VK_HOME: scrollBy(true, 1.0); return true;
+        case VK_END: scrollBy(true, -1.0); return true;
+        case VK_LEFT: scrollBy(false, -column); return true;
+        case VK_RIGHT: scrollBy(false, column); return true;
+        default: break;
+        }
+    }
+    return KxContainer::processKeyEvent(e);
 }
 
 bool KxScrollPane::canContain(KxComponent* c)

@@ -8,7 +8,8 @@ class KxViewport;
 // Shows a large component (the view) through a viewport ("client") with a
 // vertical scroll bar ("v_slider") on the right and a horizontal one
 // ("h_slider") at the bottom. Policy 1 shows a bar; 0 and 2 hide it.
-// The wheel scrolls the view up and down (with Shift, sideways).
+// The wheel scrolls the view up and down (with Shift, sideways), and so do
+// the arrow and page keys.
 class WAVEMILL_EXPORT KxScrollPane : public KxContainer
 {
     DECLARE_SERIAL(KxScrollPane)
@@ -52,6 +53,9 @@ public:
     void paint(KxGraphics& g) override;
     bool onCommand(KxEvent& e) override;
     void mouseWheel(KxEvent& e) override;
+    // Arrows step, Page Up and Page Down move by a page, Home and End go to
+    // the top and the bottom; keys typed in the view arrive here too.
+    bool processKeyEvent(KxEvent& e) override;
 
     void Serialize(CArchive& archive) override;
     void copy(const KxObject& other) override;
@@ -65,4 +69,6 @@ protected:
     bool followHorizontalBar();
     // Shows the moved view: the strips when they are ready, else a repaint.
     void showMovedView();
+    // Moves a bar's slider by d (or to an end) and the view with it.
+    void scrollBy(bool vertical, double d);
 };

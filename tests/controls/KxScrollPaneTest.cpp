@@ -206,7 +206,24 @@ TEST_F(KxScrollPaneTest, ScrolledByItsBarsAndWheelThePaneShowsTheRightRows)
     // Position 0 of the vertical bar is the bottom of the view.
     pane->setVerticalScrollbarPosition(0.0);
     repaintAll();
-    expectShowsViewFrom(1000 - viewport->getExtents().Height(), "at the bottom");
+    const int bottom = 1000 - viewport->getExtents().Height();
+    expectShowsViewFrom(bottom, "at the bottom");
+
+    // Keys, once a click on the view gave the pane the focus.
+    EventSynth keys(view.get());
+    keys.click(QPoint(100, 100));
+    ASSERT_EQ(KxComponent::getFocus(), pane);
+    keys.keyVk(VK_HOME);
+    EXPECT_EQ(viewport->getViewOrigin().y, 0);
+    keys.keyVk(VK_NEXT);
+    const int page = -viewport->getViewOrigin().y;
+    EXPECT_NEAR(page, viewport->getExtents().Height(), 1);
+    keys.keyVk(VK_DOWN);
+    EXPECT_GT(-viewport->getViewOrigin().y, page);
+    keys.keyVk(VK_END);
+    EventSynth::processEvents();
+    repaintAll();
+    expectShowsViewFrom(bottom, "after End");
 }
 
 TEST_F(KxScrollPaneTest, FastScrollingCopiesTheStripsAndGivesTheSamePixelsAsARepaint)
