@@ -15,6 +15,8 @@
 #include "graphics/KxGraphics.h"
 #include "graphics/KxImageContext.h"
 #include "platform/ui/CWndHost.h"
+#include "platform/ui/CModalDriver.h"
+#include "platform/ui/SysColors.h"
 #include "tests/support/EventSynth.h"
 
 #include <QImage>
@@ -154,6 +156,27 @@ TEST_F(KxScrollPaneTest, LayoutPlacesTheBarsAndTheApertureShowsTheVisiblePart)
     pane->doLayout();
     EXPECT_FALSE(pane->getVerticalScrollbar()->isVisible());
     EXPECT_EQ(viewport->getBounds().right, 200);
+    // Both policies nonzero: the corner square is painted all the same.
+    const QImage corner = controls_test::paintImage(*pane, 200, 200);
+    EXPECT_EQ(controls_test::colourAt(corner, 198, 198), COLORREF(GetSysColor(COLOR_BTNFACE)));
+    pane->setVerticalScrollPolicy(0);
+    EXPECT_EQ(controls_test::colourAt(controls_test::paintImage(*pane, 200, 200), 198, 198), RGB(255, 255, 255));
+}
+
+TEST_F(KxScrollPaneTest, UseFastScrollPanesSwitchOfTheWorksheetDialogIsLive)
+{
+    CFunctionModalDriver driver;
+    CModalDriverScope scope(driver);
+    driver.onDialog = [](CDialog& d) {
+        EXPECT_TRUE(d.GetDlgItem(140)->IsWindowEnabled());
+        EXPECT_EQ(d.IsDlgButtonChecked(140), UINT(BST_CHECKED));
+        d.CheckDlgButton(140, BST_UNCHECKED);
+        d.PressButton(IDOK);
+    };
+    canvas->properties(nullptr);
+    EXPECT_FALSE(KxScrollPane::isFastDraw());
+    showStripes(150, 1000);
+    EXPECT_FALSE(pane->getViewport()->isBuffered());
 }
 
 TEST_F(KxScrollPaneTest, StripsAre600PixelsTallAndTheViewportOwnsThem)
