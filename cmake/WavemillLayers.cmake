@@ -17,8 +17,8 @@ set(WAVEMILL_LIBRARY_UNIT_TARGETS "")
 set(WAVEMILL_PUBLIC_HEADERS_platform "")
 set(WAVEMILL_PUBLIC_HEADERS_wavemill "")
 
-# Headers that include Qt or serve only their own layer: built against, never
-# installed. Add a folder's own private headers here.
+# Headers that serve only their own layer: built against, never installed.
+# A header that includes a Qt header is private without being listed here.
 set(WAVEMILL_PRIVATE_HEADERS
   platform/core/QtText.h
   platform/gdi/CDCInternal.h
@@ -79,6 +79,10 @@ function(wavemill_unit unit)
   foreach(header IN LISTS headers)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
     if(relative IN_LIST WAVEMILL_PRIVATE_HEADERS)
+      continue()
+    endif()
+    file(STRINGS ${header} qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|q[a-z0-9_]+\\.h)")
+    if(qt_includes)
       continue()
     endif()
     list(APPEND public_headers ${header})

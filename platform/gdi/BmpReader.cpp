@@ -70,7 +70,8 @@ struct Channel
 
 } // namespace
 
-QImage decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome, std::string* error)
+QImage wavemill::detail::decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome,
+                                  std::string* error)
 {
     if (monochrome)
         *monochrome = false;
@@ -253,7 +254,7 @@ QImage decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome,
     return image;
 }
 
-QImage decodeImageBytes(const unsigned char* bytes, std::size_t size, bool* monochrome,
+QImage wavemill::detail::decodeImageBytes(const unsigned char* bytes, std::size_t size, bool* monochrome,
                         std::string* error)
 {
     if (monochrome)
@@ -273,5 +274,5 @@ QImage decodeImageBytes(const unsigned char* bytes, std::size_t size, bool* mono
         }
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    return decodeBmp(bytes, size, monochrome, error);
+    return wavemill::detail::decodeBmp(bytes, size, monochrome, error);
 }

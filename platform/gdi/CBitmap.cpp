@@ -22,7 +22,7 @@ CBitmap::ResourceLookup& lookupSlot()
 
 } // namespace
 
-std::shared_ptr<const GdiData> makeBitmapData(QImage image, bool monochrome)
+std::shared_ptr<const GdiData> wavemill::detail::makeBitmapData(QImage image, bool monochrome)
 {
     auto data = std::make_shared<BitmapData>();
     data->image = image.format() == QImage::Format_RGB32 ? std::move(image)
@@ -64,7 +64,7 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
             }
         }
     }
-    attach(makeBitmapData(std::move(image), mono));
+    attach(wavemill::detail::makeBitmapData(std::move(image), mono));
     return TRUE;
 }
 
@@ -78,7 +78,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
         return FALSE;
     image.fill(0xFFFFFFFFu);
     bool mono = dc && dc->impl() && dc->impl()->monochrome();
-    attach(makeBitmapData(std::move(image), mono));
+    attach(wavemill::detail::makeBitmapData(std::move(image), mono));
     return TRUE;
 }
 
@@ -128,10 +128,10 @@ BOOL CBitmap::LoadFromFile(const char* path, std::string* error)
 BOOL CBitmap::LoadFromMemory(const void* bytes, std::size_t size, std::string* error)
 {
     bool mono = false;
-    QImage image = decodeImageBytes(static_cast<const unsigned char*>(bytes), size, &mono, error);
+    QImage image = wavemill::detail::decodeImageBytes(static_cast<const unsigned char*>(bytes), size, &mono, error);
     if (image.isNull())
         return FALSE;
-    attach(makeBitmapData(std::move(image), mono));
+    attach(wavemill::detail::makeBitmapData(std::move(image), mono));
     return TRUE;
 }
 

@@ -21,7 +21,7 @@ QFont CDCPrivate::deviceFont() const
     LOGFONT lf{};
     if (font)
         lf = font->logFont;
-    return resolveFont(lf, yScale());
+    return wavemill::detail::resolveFont(lf, yScale());
 }
 
 // ---------------------------------------------------------------------------

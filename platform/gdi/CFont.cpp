@@ -34,7 +34,7 @@ double cellRatio(const QString& family)
 
 } // namespace
 
-QString resolveFaceName(const char* faceName, BYTE pitchAndFamily)
+QString wavemill::detail::resolveFaceName(const char* faceName, BYTE pitchAndFamily)
 {
     QString face = QString::fromLatin1(faceName ? faceName : "").trimmed().toLower();
     static const char* const sans[] = {"arial", "helvetica", "ms sans serif", "ms shell dlg",
@@ -61,11 +61,11 @@ QString resolveFaceName(const char* faceName, BYTE pitchAndFamily)
     return QString::fromLatin1(faceName);
 }
 
-QFont resolveFont(const LOGFONT& lf, double yScale)
+QFont wavemill::detail::resolveFont(const LOGFONT& lf, double yScale)
 {
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
-    const QString family = resolveFaceName(face, lf.lfPitchAndFamily);
+    const QString family = wavemill::detail::resolveFaceName(face, lf.lfPitchAndFamily);
     QFont font(family);
     font.setStyleHint((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH ? QFont::Monospace : QFont::SansSerif);
     double scale = std::fabs(yScale);

@@ -316,7 +316,7 @@ std::uint32_t EmfRecorder::createObject(const GdiData& object)
         std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
         QString name = QString::fromLatin1(face);
         if (name.isEmpty())
-            name = resolveFaceName("", lf.lfPitchAndFamily);
+            name = wavemill::detail::resolveFaceName("", lf.lfPitchAndFamily);
         at(f::faceName);
         for (int i = 0; i < int(f::faceNameChars); ++i)
             u16(i < name.size() && i < LF_FACESIZE - 1 ? name[i].unicode() : 0);

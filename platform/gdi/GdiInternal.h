@@ -114,6 +114,8 @@ inline CRect fromQRect(const QRect& r)
 using wavemill::detail::textFromBytes;
 using wavemill::detail::textToBytes;
 
+namespace wavemill::detail {
+
 // The Qt font for a logical font at emPixels device pixels of character height.
 QFont resolveFont(const LOGFONT& logFont, double yScale);
 // Family name a face name resolves to ("Arial" -> "Liberation Sans").
@@ -125,6 +127,8 @@ QImage decodeImageBytes(const unsigned char* bytes, std::size_t size, bool* mono
                         std::string* error);
 QImage decodeBmp(const unsigned char* bytes, std::size_t size, bool* monochrome,
                  std::string* error);
+
+} // namespace wavemill::detail
 
 struct DeviceCaps
 {

@@ -262,7 +262,7 @@ BOOL CClipboard::SetEnhMetaFile(const void* bytes, std::size_t size)
     QByteArray emf(static_cast<const char*>(bytes), qsizetype(size));
     s.pending->setData(kEmf, emf);
     s.pending->setData(kEmfLegacy, emf);
-    QImage rendering = RenderEnhMetaFile(bytes, size);
+    QImage rendering = wavemill::detail::RenderEnhMetaFile(bytes, size);
     if (!rendering.isNull()) {
         s.pending->setImageData(rendering);
         s.pending->setData(kPng, pngOf(rendering));

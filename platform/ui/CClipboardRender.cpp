@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-QImage RenderEnhMetaFile(const void* bytes, std::size_t size)
+QImage wavemill::detail::RenderEnhMetaFile(const void* bytes, std::size_t size)
 {
     if (!bytes || size == 0 || size > std::size_t(UINT_MAX))
         return QImage();

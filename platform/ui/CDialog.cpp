@@ -137,10 +137,10 @@ bool CDialog::build(bool modal)
     dialog->setWindowFlags(flags);
     dialog->setSizeGripEnabled(tmpl.style & WS_THICKFRAME);
 
-    const QFont font = dialogFont(tmpl.hasFont ? tmpl.faceName : std::string(), tmpl.hasFont ? tmpl.pointSize : 8,
-                                  tmpl.weight, tmpl.italic);
+    const QFont font = wavemill::detail::dialogFont(tmpl.hasFont ? tmpl.faceName : std::string(),
+                                                    tmpl.hasFont ? tmpl.pointSize : 8, tmpl.weight, tmpl.italic);
     dialog->setFont(font);
-    dialogBaseUnits(font, m_baseX, m_baseY);
+    wavemill::detail::dialogBaseUnits(font, m_baseX, m_baseY);
 
     RECT client{0, 0, tmpl.cx, tmpl.cy};
     MapDialogRect(&client);
@@ -545,8 +545,8 @@ void CDialog::MapDialogRect(LPRECT rect) const
 {
     if (!rect)
         return;
-    rect->left = dialogUnitsToPixels(rect->left, m_baseX, 4);
-    rect->right = dialogUnitsToPixels(rect->right, m_baseX, 4);
-    rect->top = dialogUnitsToPixels(rect->top, m_baseY, 8);
-    rect->bottom = dialogUnitsToPixels(rect->bottom, m_baseY, 8);
+    rect->left = wavemill::detail::dialogUnitsToPixels(rect->left, m_baseX, 4);
+    rect->right = wavemill::detail::dialogUnitsToPixels(rect->right, m_baseX, 4);
+    rect->top = wavemill::detail::dialogUnitsToPixels(rect->top, m_baseY, 8);
+    rect->bottom = wavemill::detail::dialogUnitsToPixels(rect->bottom, m_baseY, 8);
 }

@@ -327,7 +327,7 @@ void CWndHost::keyMessages(QKeyEvent* e, bool down)
     // repeats key-down messages only.
     if (!down && e->isAutoRepeat())
         return;
-    UINT vk = VirtualKeyFromQt(e->key(), e->modifiers());
+    UINT vk = wavemill::detail::VirtualKeyFromQt(e->key(), e->modifiers());
     // Keys say nothing reliable about buttons (Qt knows only the display's own
     // presses): the buttons stay as the last mouse message left them.
     recordModifiers(e->modifiers());
@@ -339,7 +339,7 @@ void CWndHost::keyMessages(QKeyEvent* e, bool down)
     if (vk != 0) {
         // Key data: repeat count, extended-key bit, context (Alt), previous state, transition.
         DWORD data = DWORD(std::max(1, e->count())) & 0xFFFF;
-        if (IsExtendedKey(e->key(), e->modifiers()))
+        if (wavemill::detail::IsExtendedKey(e->key(), e->modifiers()))
             data |= 1u << 24;
         if (alt)
             data |= 1u << 29;
@@ -353,7 +353,7 @@ void CWndHost::keyMessages(QKeyEvent* e, bool down)
     }
     if (!down || !m_window)
         return;
-    for (UINT ch : CharactersOfKey(e->key(), e->modifiers(), e->text())) {
+    for (UINT ch : wavemill::detail::CharactersOfKey(e->key(), e->modifiers(), e->text())) {
         if (!m_window)
             return;
         DWORD data = 1u | (alt ? 1u << 29 : 0u);

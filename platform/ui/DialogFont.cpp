@@ -21,20 +21,20 @@ QString dialogFamily(const std::string& faceName)
 
 } // namespace
 
-QFont dialogFont(const std::string& faceName, int pointSize, int weight, bool italic)
+QFont wavemill::detail::dialogFont(const std::string& faceName, int pointSize, int weight, bool italic)
 {
     QFont font(dialogFamily(faceName));
     font.setStyleHint(QFont::SansSerif);
     // Point sizes are taken at 96 dots per inch, whatever the screen says, so a
     // dialog has the same pixel layout on every machine.
-    font.setPixelSize(std::max(1, dialogUnitsToPixels(pointSize, 96, 72)));
+    font.setPixelSize(std::max(1, wavemill::detail::dialogUnitsToPixels(pointSize, 96, 72)));
     if (weight >= 600)
         font.setBold(true);
     font.setItalic(italic);
     return font;
 }
 
-void dialogBaseUnits(const QFont& font, int& baseX, int& baseY)
+void wavemill::detail::dialogBaseUnits(const QFont& font, int& baseX, int& baseY)
 {
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(
@@ -43,7 +43,7 @@ void dialogBaseUnits(const QFont& font, int& baseX, int& baseY)
     baseY = std::max(1, metrics.height());
 }
 
-int dialogUnitsToPixels(int units, int base, int divisor)
+int wavemill::detail::dialogUnitsToPixels(int units, int base, int divisor)
 {
     const long long product = static_cast<long long>(units) * base;
     const long long half = divisor / 2;

@@ -8,9 +8,13 @@
 
 #include <string>
 
+namespace wavemill::detail {
+
 // The font of a template (an empty face gives the default 8-point dialog font).
 QFont dialogFont(const std::string& faceName, int pointSize, int weight = 0, bool italic = false);
 // The font's average character width and height in pixels.
 void dialogBaseUnits(const QFont& font, int& baseX, int& baseY);
 // units * base / divisor, rounded half away from zero.
 int dialogUnitsToPixels(int units, int base, int divisor);
+
+} // namespace wavemill::detail

@@ -72,7 +72,7 @@ UINT lookup(const std::array<KeyPair, N>& table, int qtKey)
 
 } // namespace
 
-UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
+UINT wavemill::detail::VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::KeypadModifier) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
@@ -93,7 +93,7 @@ UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
     return lookup(kMoreMainKeys, qtKey);
 }
 
-int QtKeyFromVirtualKey(UINT vk, Qt::KeyboardModifiers* modifiers)
+int wavemill::detail::QtKeyFromVirtualKey(UINT vk, Qt::KeyboardModifiers* modifiers)
 {
     auto keypad = [&](int key) {
         if (modifiers)
@@ -118,7 +118,7 @@ int QtKeyFromVirtualKey(UINT vk, Qt::KeyboardModifiers* modifiers)
     return Qt::Key_unknown;
 }
 
-bool IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers)
+bool wavemill::detail::IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::KeypadModifier)
         return qtKey == Qt::Key_Enter || qtKey == Qt::Key_Slash;
@@ -139,7 +139,7 @@ bool IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers)
     }
 }
 
-std::vector<UINT> CharactersOfKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+std::vector<UINT> wavemill::detail::CharactersOfKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     std::vector<UINT> chars;
     if (qtKey == Qt::Key_Delete)
@@ -152,7 +152,7 @@ std::vector<UINT> CharactersOfKey(int qtKey, Qt::KeyboardModifiers modifiers, co
     return chars;
 }
 
-QString TextOfKey(int qtKey, Qt::KeyboardModifiers modifiers)
+QString wavemill::detail::TextOfKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     bool shift = modifiers & Qt::ShiftModifier;
     bool ctrl = modifiers & Qt::ControlModifier;

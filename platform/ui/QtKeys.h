@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace wavemill::detail {
+
 // The virtual key of a Qt key; 0 for keys without one. Keypad keys (with
 // Qt::KeypadModifier) give the VK_NUMPAD*, VK_ADD, VK_SUBTRACT ... codes.
 UINT VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -21,3 +23,5 @@ bool IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers);
 std::vector<UINT> CharactersOfKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
 // The text Qt gives for a key press on a US layout (for synthesised events).
 QString TextOfKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+} // namespace wavemill::detail

@@ -121,7 +121,7 @@ void EventSynth::keyPress(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
 {
     if (!m_target)
         return;
-    QString typed = text ? *text : TextOfKey(qtKey, modifiers);
+    QString typed = text ? *text : wavemill::detail::TextOfKey(qtKey, modifiers);
     QKeyEvent e(QEvent::KeyPress, qtKey, modifiers, typed, autoRepeat);
     stamp(e);
     QCoreApplication::sendEvent(m_target, &e);
@@ -131,7 +131,7 @@ void EventSynth::keyRelease(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (!m_target)
         return;
-    QKeyEvent e(QEvent::KeyRelease, qtKey, modifiers, TextOfKey(qtKey, modifiers));
+    QKeyEvent e(QEvent::KeyRelease, qtKey, modifiers, wavemill::detail::TextOfKey(qtKey, modifiers));
     stamp(e);
     QCoreApplication::sendEvent(m_target, &e);
 }
@@ -144,7 +144,7 @@ void EventSynth::key(int qtKey, Qt::KeyboardModifiers modifiers)
 
 void EventSynth::keyVk(UINT virtualKey, Qt::KeyboardModifiers modifiers)
 {
-    int qtKey = QtKeyFromVirtualKey(virtualKey, &modifiers);
+    int qtKey = wavemill::detail::QtKeyFromVirtualKey(virtualKey, &modifiers);
     key(qtKey, modifiers);
 }
 

@@ -32,15 +32,15 @@ struct TextCanvas
 
 TEST(Fonts, FaceNamesResolveToTheInstalledFamilies)
 {
-    EXPECT_EQ(resolveFaceName("Arial", 0), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(resolveFaceName("MS Sans Serif", 0), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(resolveFaceName("", VARIABLE_PITCH), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(wavemill::detail::resolveFaceName("Arial", 0), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(wavemill::detail::resolveFaceName("MS Sans Serif", 0), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(wavemill::detail::resolveFaceName("", VARIABLE_PITCH), QStringLiteral("DejaVu Sans"));
     LOGFONT lf{};
     lf.lfHeight = -20;
     std::strcpy(lf.lfFaceName, "Arial");
-    EXPECT_EQ(QFontInfo(resolveFont(lf, 1.0)).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(wavemill::detail::resolveFont(lf, 1.0)).family(), QStringLiteral("Liberation Sans"));
     lf.lfFaceName[0] = 0;
-    EXPECT_EQ(QFontInfo(resolveFont(lf, 1.0)).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QFontInfo(wavemill::detail::resolveFont(lf, 1.0)).family(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(Fonts, MetricsFollowTheRequestedHeight)
