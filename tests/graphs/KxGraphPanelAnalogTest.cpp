@@ -1,0 +1,217 @@
+#include "graphs/KxGraphPanelAnalog.h"
+
+#include "controls/KxLabel.h"
+#include "framework/KxCanvas.h"
+#include "graphs/KxCurve.h"
+#include "graphs/KxCurveClient.h"
+#include "graphs/KxDefaultMeter.h"
+#include "graphs/KxGraphClient.h"
+#include "platform/ui/CMessageBox.h"
+#include "platform/ui/CModalDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+KxCurve* ramp(const char* name, int n, double x0, double dx, bool analog = true)
+{
+    auto* curve = new KxCurve;
+    curve->setName(name);
+    KxRecord& record = *curve->sourceRecord;
+    record.create(1, 0, 1024);
+    for (int i = 0; i < n; ++i) {
+        record.setDomainValue(x0 + i * dx);
+        record.setTraceValue(0, double(i));
+        record.commit();
+    }
+    record.setTraceName(0, name);
+    record.selectTrace(0);
+    curve->setProducer(&record);
+    curve->setAnalogState(analog);
+    return curve;
+}
+
+std::string text(KxContainer* meter, int i)
+{
+    return static_cast<KxLabel*>(meter->getComponent(i))->getText().GetString();
+}
+
+} // namespace
+
+TEST(KxGraphPanelAnalog, SingleCurveGraphKeepsOnlyTheNewCurveAndRefusesDigitalOnes)
+{
+    KxGraphPanelAnalog graph(false, false);
+    graph.create();
+    KxCurve* first = ramp("a", 10, 0, 1);
+    ASSERT_TRUE(graph.addCurve(first));
+    KxCurve* second = ramp("b", 10, 0, 1);
+    ASSERT_TRUE(graph.addCurve(second));
+    EXPECT_EQ(graph.getCurveCount(), 1);
+    EXPECT_EQ(graph.getCurve(0), second);
+    KxCurve* digital = ramp("d", 10, 0, 1, false);
+    EXPECT_FALSE(graph.canContain(digital));
+    delete digital;
+}
+
+TEST(KxGraphPanelAnalog, PastingIntoASingleCurveGraphAsksFirst)
+{
+    KxGraphPanelAnalog graph(false, false);
+    graph.create();
+    graph.addCurve(ramp("a", 10, 0, 1));
+    KxCurve* pasted = ramp("b", 10, 0, 1);
+    int asked = 0;
+    CFunctionModalDriver driver;
+    driver.onMessageBox = [&](const MessageBoxRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.text, "Replace existing curve?");
+        EXPECT_EQ(request.caption, "Analog Graph");
+        return int(IDNO);
+    };
+    {
+        CModalDriverScope scope(driver);
+        EXPECT_EQ(graph.componentPasting(pasted), nullptr);
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(graph.getCurveCount(), 1);
+    delete pasted;
+}
+
+TEST(KxGraphPanelAnalog, ManualRangeKeepsYAndAutoRangeWidensToTheData)
+{
+    KxGraphPanelAnalog graph(true, false);
+    graph.create();
+    graph.setManualRangeY(true);
+    graph.setYRange(-5, 5);
+    graph.addCurve(ramp("a", 11, 0, 1)); // values 0 ... 10
+    graph.resetZoomX();
+    double lo = 0, hi = 0;
+    graph.getYRange(lo, hi);
+    EXPECT_DOUBLE_EQ(lo, -5);
+    EXPECT_DOUBLE_EQ(hi, 5);
+    EXPECT_FALSE(graph.resetZoomY());
+
+    graph.setManualRangeY(false);
+    graph.setAutoRangeCtrl(true);
+    EXPECT_FALSE(graph.resetZoomY()); // NaN extents: nothing
+    graph.setAutoRangeExtents(-1, 4);
+    EXPECT_TRUE(graph.resetZoomY());
+    graph.getYRange(lo, hi);
+    // -1 ... 10, on the grid.
+    EXPECT_LE(lo, -1);
+    EXPECT_GT(lo, -3);
+    EXPECT_GE(hi, 10);
+    EXPECT_LT(hi, 12);
+}
+
+TEST(KxGraphPanelAnalog, CopyHasExactlyOneMeter)
+{
+    KxGraphPanelAnalog graph(true, true);
+    graph.create();
+    ASSERT_NE(graph.getMeter(), nullptr);
+    std::unique_ptr<KxGraphPanelAnalog> twin(static_cast<KxGraphPanelAnalog*>(graph.clone()));
+    int meters = 0;
+    for (int i = 0; i < twin->getComponentCount(); ++i)
+        meters += dynamic_cast<KxGraphMeter*>(twin->getComponent(i)) != nullptr;
+    EXPECT_EQ(meters, 1);
+    ASSERT_NE(twin->getMeter(), nullptr);
+    EXPECT_NE(twin->getMeter(), graph.getMeter());
+    EXPECT_TRUE(twin->isChild(twin->getMeter()));
+}
+
+TEST(KxGraphPanelAnalog, CurveMovedToAnotherGraphNoLongerNotifiesTheFirst)
+{
+    auto* from = new KxGraphPanelAnalog(true, false);
+    from->create();
+    KxGraphPanelAnalog to(true, false);
+    to.create();
+    KxCurve* curve = ramp("a", 10, 0, 1);
+    from->addCurve(curve);
+    from->remove(curve);
+    EXPECT_FALSE(curve->getListeners().contains(from));
+    delete from;
+    to.addCurve(curve);
+    curve->setLineColor(0x123456, true); // fires to its listeners: must not reach the deleted graph
+    EXPECT_EQ(to.getCurveCount(), 1);
+}
+
+TEST(KxDefaultMeter, ReadsTheCheckedCurveAtBothMarkers)
+{
+    KxGraphPanelAnalog graph(true, true);
+    graph.create();
+    KxCurve* a = ramp("a", 11, 0, 0.1);
+    KxCurve* b = ramp("b", 11, 0, 0.1);
+    graph.addCurve(a);
+    graph.addCurve(b);
+    b->setUnits("kV");
+    KxDefaultMeter* meter = dynamic_cast<KxDefaultMeter*>(graph.getMeter());
+    ASSERT_NE(meter, nullptr);
+    KxVector<KxCurve> curves;
+    graph.getCurveList(curves);
+    a->setChecked(false);
+    b->setChecked(true);
+    meter->processData(curves, 0.2, 0.25); // sample 2 and half-way to 3
+    EXPECT_EQ(text(meter, 0).substr(0, 1), "2");
+    EXPECT_NE(text(meter, 1).find("2.5"), std::string::npos);
+    EXPECT_NE(text(meter, 1).find("kV"), std::string::npos);
+    EXPECT_EQ(static_cast<KxLabel*>(meter->getComponent(0))->getImageIndex(), int(KxLabel::CROSSING));
+    meter->processData(curves, 0.2, 5.0); // O beyond the data
+    EXPECT_EQ(text(meter, 1), " ---");
+    EXPECT_EQ(text(meter, 2), " ---");
+    graph.enableManualPrecision(true);
+    graph.setManualPrecision(2);
+    meter->processData(curves, 0.2, 0.3);
+    EXPECT_NE(text(meter, 2).find("1.00"), std::string::npos) << text(meter, 2);
+    // Nothing checked: empty texts.
+    b->setChecked(false);
+    meter->processData(curves, 0.2, 0.3);
+    EXPECT_EQ(text(meter, 0), "");
+    const int g = KxCanvas::getDotsPerGrid();
+    EXPECT_EQ(meter->getMinimumSize(), CSize(g, 3 * g));
+}
+
+TEST(KxCurveClient, ActiveCurveIsCheckedAtTheTopAndLimitsHold)
+{
+    KxCurveClient client;
+    client.create();
+    auto* a = new KxCurve;
+    EXPECT_TRUE(client.canContain(a));
+    client.add(a);
+    auto* b = new KxCurve;
+    EXPECT_FALSE(client.canContain(b));
+    client.setMaximumCurves(0);
+    client.setMaximumCurves(33);
+    EXPECT_EQ(client.getMaximumCurves(), 1);
+    client.setMaximumCurves(3);
+    client.setMinimumCurves(4);
+    EXPECT_EQ(client.getMinimumCurves(), 0);
+    auto* c = new KxCurve;
+    client.add(b);
+    client.add(c);
+    EXPECT_EQ(client.getActiveCurve(), c);
+    EXPECT_EQ(client.getComponent(0), c);
+    EXPECT_TRUE(c->isChecked());
+    EXPECT_FALSE(a->isChecked() || b->isChecked());
+    client.setActiveCurve(a);
+    EXPECT_EQ(client.getComponent(0), a);
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_FALSE(c->isChecked());
+}
+
+TEST(KxGraphClient, TakesOnlyGraphPanelsUpToItsLimit)
+{
+    KxGraphClient client;
+    client.create();
+    EXPECT_EQ(client.getMaximumItems(), 12);
+    KxCurve curve;
+    EXPECT_FALSE(client.canContain(&curve));
+    for (int i = 0; i < 12; ++i) {
+        auto* graph = new KxGraphPanelAnalog;
+        ASSERT_TRUE(client.canContain(graph));
+        client.add(graph);
+    }
+    KxGraphPanelAnalog extra;
+    EXPECT_FALSE(client.canContain(&extra));
+}
