@@ -174,11 +174,14 @@ void KxArrayBuffer::setSize(int n)
 void KxArrayBuffer::resize(int n)
 {
     n = std::max(n, 0);
+    // Slots from the old capacity on are zeroed by setSize; clear only the
+    // used-before part between the count and the old capacity.
+    const int zeroedFrom = std::min(slotCount, n);
     if (n > slotCount)
         setSize(n);
-    if (n > count)
+    if (zeroedFrom > count)
         std::memset(data + std::size_t(count) * std::size_t(elementSize), 0,
-                    std::size_t(n - count) * std::size_t(elementSize));
+                    std::size_t(zeroedFrom - count) * std::size_t(elementSize));
     count = n;
 }
 

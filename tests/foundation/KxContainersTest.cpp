@@ -185,6 +185,26 @@ TEST(KxArrayBuffer, HugeSizesThrowMemoryErrorAndKeepTheContents)
     EXPECT_EQ(std::memcmp(buffer.elementAt(0), element, sizeof element), 0);
 }
 
+TEST(KxArrayBuffer, ResizeZeroesEveryElementItAdds)
+{
+    KxArray<int> values(8);
+    for (int v : {1, 2, 3, 4})
+        values.addElement(v);
+    values.resize(2); // the old values stay in the slots behind the count
+    values.resize(6);
+    ASSERT_EQ(6, values.size());
+    EXPECT_GE(values.capacity(), 6);
+    const int expected[] = {1, 2, 0, 0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], values[i]) << "element " << i;
+    values.resize(12); // beyond the capacity
+    ASSERT_EQ(12, values.size());
+    for (int i = 6; i < 12; ++i)
+        EXPECT_EQ(0, values[i]) << "element " << i;
+    values.resize(-3);
+    EXPECT_EQ(0, values.size());
+}
+
 TEST(KxArrayBuffer, CopiesAndIndexing)
 {
     KxArray<int> a(4);
