@@ -2,6 +2,7 @@
 
 #include "framework/KxContainer.h"
 #include "framework/KxEvent.h"
+#include "graphs/KxGraphFrame.h"
 #include "graphs/KxGraphPanelDigital.h"
 #include "platform/ui/WinMessages.h"
 
@@ -10,10 +11,9 @@
 int detail::graphFrameKind(const KxGraphPanel& panel, KxComponent*& frame)
 {
     frame = nullptr;
-    const CRuntimeClass* advanced = CRuntimeClass::FromName("KxGraphFrame");
     const CRuntimeClass* simple = CRuntimeClass::FromName("KxSimpleGraphFrame");
     for (KxContainer* p = panel.getParent(); p; p = p->getParent()) {
-        if (advanced && p->IsKindOf(advanced)) {
+        if (dynamic_cast<KxGraphFrame*>(p)) {
             frame = p;
             return 1;
         }
@@ -25,12 +25,32 @@ int detail::graphFrameKind(const KxGraphPanel& panel, KxComponent*& frame)
     return 0;
 }
 
-void detail::sendFrameCommand(KxComponent* frame, int command)
+void detail::setFrameFlag(const KxGraphPanel& panel, KxComponent* frame, int kind, int bit, bool on)
 {
-    if (!frame)
+    if (kind == 1) {
+        static_cast<KxGraphFrame*>(frame)->setFlag(bit, on);
         return;
+    }
+    if (kind != 2 || panel.getFlag(bit) == on)
+        return;
+    // The simple frame is reached through its toggle commands.
+    int command = 0;
+    switch (bit) {
+    case KxGraphPanel::GRID_LINES: command = 105; break;
+    case KxGraphPanel::TICK_MARKS: command = 106; break;
+    case KxGraphPanel::CURVE_GLYPHS: command = 104; break;
+    case KxGraphPanel::X_INTERCEPT: command = 112; break;
+    case KxGraphPanel::Y_INTERCEPT: command = 113; break;
+    default: return;
+    }
     KxEvent e(nullptr, WM_COMMAND, WPARAM(command), 0, 0);
     frame->onCommand(e);
+}
+
+void detail::setFrameMarkers(const KxGraphPanel& panel, KxComponent* frame, int kind, bool on)
+{
+    if (kind == 1 && on != panel.isMarkersEnabled())
+        static_cast<KxGraphFrame*>(frame)->toggleMarkers();
 }
 
 KxString detail::fixed3(double v)
@@ -98,16 +118,11 @@ void KxGraphPanelDigitalDialog::OnOK()
     panel.setBandPainter(checked(BANDS_BOX));
     if (checked(CROSS_HAIR_BOX) != panel.isCrossHairEnabled())
         panel.setCrossHairEnabled(checked(CROSS_HAIR_BOX));
-    if (frameKind != 0) {
-        // The frame owns these switches: it sets them on all of its graphs.
-        if (checked(GRID_BOX) != panel.isGridEnabled())
-            detail::sendFrameCommand(frame, 105);
-        if (checked(X_INTERCEPT_BOX) != panel.isXInterEnabled())
-            detail::sendFrameCommand(frame, 112);
-    }
+    // The frame owns these switches: it sets them on all of its graphs.
+    detail::setFrameFlag(panel, frame, frameKind, KxGraphPanel::GRID_LINES, checked(GRID_BOX));
+    detail::setFrameFlag(panel, frame, frameKind, KxGraphPanel::X_INTERCEPT, checked(X_INTERCEPT_BOX));
+    detail::setFrameMarkers(panel, frame, frameKind, checked(MARKERS_BOX));
     if (frameKind == 1) {
-        if (checked(MARKERS_BOX) != panel.isMarkersEnabled())
-            detail::sendFrameCommand(frame, 108);
         if (checked(OFFSET_BOX) != panel.isOffsetEnabled())
             panel.setOffsetEnabled(checked(OFFSET_BOX));
     }

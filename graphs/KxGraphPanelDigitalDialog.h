@@ -11,8 +11,11 @@ namespace detail {
 // Which kind of graph frame holds a panel: 0 none, 1 an advanced graph frame,
 // 2 a simple graph frame; frame is set to it.
 int graphFrameKind(const KxGraphPanel& panel, KxComponent*& frame);
-// Sends a frame the command that toggles a display switch of all its graphs.
-void sendFrameCommand(KxComponent* frame, int command);
+// Sets display flag bit of every graph of the panel's frame (kind and frame
+// as graphFrameKind gave them); nothing outside a frame.
+void setFrameFlag(const KxGraphPanel& panel, KxComponent* frame, int kind, int bit, bool on);
+// The advanced frame's marker switch, when on differs from the panel's.
+void setFrameMarkers(const KxGraphPanel& panel, KxComponent* frame, int kind, bool on);
 // "%.3f" without the process locale.
 KxString fixed3(double v);
 

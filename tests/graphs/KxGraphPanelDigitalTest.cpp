@@ -5,6 +5,7 @@
 #include "framework/KxEvent.h"
 #include "platform/ui/WinMessages.h"
 #include "graphics/KxGraphics.h"
+#include "graphs/KxGraphFrame.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "platform/gdi/CDC.h"
@@ -281,6 +282,31 @@ TEST(KxGraphPanelDigital, DialogOutsideAFrameSetsTheRangeAndSwitches)
     EXPECT_EQ(xmax, 0.5);
     EXPECT_EQ(panel->getXIntercept(), 0.3);
     EXPECT_FALSE(panel->isBandPainter());
+}
+
+TEST(KxGraphPanelDigital, DialogInsideAnAdvancedFrameLeavesTheRangeToTheFrame)
+{
+    KxGraphFrame frame;
+    frame.create();
+    auto* panel = new KxGraphPanelDigital;
+    panel->create();
+    KxContainer* target = frame.componentPasting(panel);
+    ASSERT_NE(target, nullptr);
+    target->add(panel);
+    ASSERT_TRUE(panel->isDescendentOf(&frame));
+    const bool grid = panel->isGridEnabled();
+    CFunctionModalDriver driver;
+    driver.onDialog = [&](CDialog& dialog) {
+        for (int id : {5004, 5006, 5008})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+        for (int id : {3004, 3005, 3006, 3011})
+            EXPECT_TRUE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+        dialog.CheckDlgButton(3004, grid ? BST_UNCHECKED : BST_CHECKED);
+        dialog.PressButton(IDOK);
+    };
+    CModalDriverScope scope(driver);
+    EXPECT_TRUE(panel->properties(nullptr));
+    EXPECT_NE(panel->isGridEnabled(), grid) << "set through the frame";
 }
 
 // ---- through the real view ------------------------------------------------------------------
