@@ -1,0 +1,631 @@
+#include "ViewerWindow.h"
+
+#include "foundation/KxException.h"
+#include "framework/KxCanvas.h"
+#include "framework/KxCanvasView.h"
+#include "framework/KxDocument.h"
+#include "graphs/KxCurve.h"
+#include "graphs/KxGraphFrame.h"
+#include "graphs/KxGraphPanel.h"
+#include "platform/core/CArchive.h"
+#include "platform/core/CException.h"
+#include "platform/core/CFile.h"
+#include "platform/core/CFileException.h"
+#include "platform/ui/CMessageBox.h"
+#include "records/KxComtradeReader.h"
+#include "records/KxRecord.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPixmap>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+// A record read from a file: its source is the file, so the curves of a saved
+// worksheet (named after it) find it again.
+class ViewerRecord : public KxRecord
+{
+public:
+    explicit ViewerRecord(const QString& path) : path(path) {}
+    KxString getSource() const override { return KxString(path.toUtf8().constData()); }
+
+    QString path;
+    int analogCount = 0;
+    int digitalCount = 0;
+    std::vector<std::string> analogUnits;
+};
+
+namespace {
+
+// Files above this size show a progress dialog while they are read.
+constexpr qint64 kProgressBytes = 4 * 1024 * 1024;
+// The graph panel's limit of curves per graph.
+constexpr int kCurvesPerGraph = 32;
+
+template <class Work>
+void guarded(Work&& work)
+{
+    try {
+        work();
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+    }
+}
+
+bool offscreen()
+{
+    const QString name = QGuiApplication::platformName();
+    return name == "offscreen" || name == "minimal";
+}
+
+QString exceptionText(CException* e)
+{
+    char text[1024] = {};
+    e->GetErrorMessage(text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// Voltages, currents, then one group per other unit, in the order met.
+std::string groupOf(const std::string& units)
+{
+    const std::string u = lower(units);
+    if (u == "v" || u == "kv" || u == "mv" || u == "volt" || u == "volts")
+        return "Voltages";
+    if (u == "a" || u == "ka" || u == "ma" || u == "amp" || u == "amps" || u == "ampere" || u == "amperes")
+        return "Currents";
+    return u.empty() ? std::string("Other") : units;
+}
+
+struct ChannelGroup
+{
+    std::string name;
+    std::vector<int> channels;
+};
+
+std::vector<ChannelGroup> groupChannels(const ViewerRecord& record, int maximumGraphs)
+{
+    std::vector<ChannelGroup> groups;
+    auto place = [&](const std::string& name, int channel) {
+        for (ChannelGroup& g : groups)
+            if (g.name == name && int(g.channels.size()) < kCurvesPerGraph) {
+                g.channels.push_back(channel);
+                return;
+            }
+        if (int(groups.size()) < maximumGraphs) {
+            groups.push_back({name, {channel}});
+            return;
+        }
+        // More groups than graphs: the rest share the last graph that has room.
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+            if (int(g->channels.size()) < kCurvesPerGraph) {
+                g->channels.push_back(channel);
+                return;
+            }
+    };
+    for (const char* first : {"Voltages", "Currents"})
+        for (int i = 0; i < record.analogCount; ++i)
+            if (groupOf(record.analogUnits[size_t(i)]) == first)
+                place(first, i);
+    for (int i = 0; i < record.analogCount; ++i) {
+        const std::string name = groupOf(record.analogUnits[size_t(i)]);
+        if (name != "Voltages" && name != "Currents")
+            place(name, i);
+    }
+    return groups;
+}
+
+void appendNumber(QString& row, double v)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9);
+    row += QString::fromLatin1(text, int(result.ptr - text));
+}
+
+} // namespace
+
+// ---- construction ----------------------------------------------------------------------------------
+
+ViewerWindow::ViewerWindow() : m_document(std::make_unique<KxDocument>())
+{
+    setWindowTitle("Wavemill record viewer");
+    auto* sheet = new KxCanvas;
+    sheet->setName("Record");
+    m_document->add(sheet);
+    m_document->setActiveCanvas(sheet);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = std::make_unique<KxCanvasView>(sheet);
+    m_view->CreateInWidget(central);
+    layout->addWidget(m_view->frameWidget());
+    setCentralWidget(central);
+    buildMenus();
+    resize(1280, 860);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { updateMarkerStatus(); });
+    timer->start(200);
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    // The view goes before the document that owns its canvas, the document
+    // (and its curves) before the record they observe.
+    m_view.reset();
+    m_document.reset();
+    m_record.reset();
+}
+
+KxCanvas* ViewerWindow::canvas() const { return m_view ? m_view->getCanvas() : nullptr; }
+
+KxGraphFrame* ViewerWindow::frame() const
+{
+    KxCanvas* sheet = canvas();
+    return sheet ? dynamic_cast<KxGraphFrame*>(sheet->findComponent("frame")) : nullptr;
+}
+
+int ViewerWindow::analogChannelCount() const { return m_record ? m_record->analogCount : 0; }
+
+void ViewerWindow::clearStatusMessage() { statusBar()->clearMessage(); }
+
+void ViewerWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Open...", QKeySequence::Open, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, "Open record", QString(),
+            "Records and worksheets (*.cfg *.CFG *.cff *.CFF *.dat *.DAT *.wmw);;All files (*)");
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    file->addAction("&Save", QKeySequence::Save, this, [this] {
+        QString path = m_worksheetPath;
+        if (path.isEmpty())
+            path = QFileDialog::getSaveFileName(this, "Save worksheet", "record.wmw", "Worksheets (*.wmw)");
+        if (!path.isEmpty())
+            saveWorksheet(path);
+    });
+    file->addAction("Save &As...", this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, "Save worksheet", m_worksheetPath, "Worksheets (*.wmw)");
+        if (!path.isEmpty())
+            saveWorksheet(path);
+    });
+    QMenu* exporting = file->addMenu("&Export");
+    for (const char* kind : {"PNG", "EMF", "PDF"}) {
+        const QString extension = QString(kind).toLower();
+        exporting->addAction(QString("%1...").arg(kind), this, [this, kind, extension] {
+            const QString path = QFileDialog::getSaveFileName(this, QString("Export %1").arg(kind),
+                                                              "record." + extension,
+                                                              QString("%1 (*.%2)").arg(kind, extension));
+            if (!path.isEmpty())
+                exportTo(path);
+        });
+    }
+    file->addSeparator();
+    file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->addAction("&Copy Visible Data", QKeySequence::Copy, this, [this] { copyVisibleData(); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    auto frameCommand = [this](unsigned id) {
+        guarded([&] {
+            if (KxGraphFrame* f = frame()) {
+                KxEvent e(nullptr, WM_COMMAND, id, 0, 0);
+                f->onCommand(e);
+                f->invalidate(true);
+            }
+        });
+    };
+    view->addAction("Toggle &Markers\tM", this, [frameCommand] { frameCommand(102); });
+    view->addAction("&Reset Zoom\tR", this, [frameCommand] { frameCommand(120); });
+    view->addAction("&Grid Lines\tG", this, [frameCommand] { frameCommand(105); });
+}
+
+void ViewerWindow::reportError(const QString& title, const QString& text)
+{
+    const QString line = text.simplified();
+    std::fprintf(stderr, "wavemill_viewer: %s\n", line.toLocal8Bit().constData());
+    statusBar()->showMessage(line);
+    auto* error = new KxException(title.toUtf8().constData(), text.toUtf8().constData(), nullptr);
+    error->ReportError();
+    error->Delete();
+}
+
+// ---- records ------------------------------------------------------------------------------------------
+
+bool ViewerWindow::openFile(const QString& path)
+{
+    if (path.endsWith(".wmw", Qt::CaseInsensitive))
+        return openWorksheet(path);
+    return openRecord(path);
+}
+
+namespace {
+
+// Reads the record; throws the reader's exception; false when cancelled.
+bool readRecord(const QString& path, ViewerRecord& record, QWidget* parent, std::vector<KxComtradeWarning>& warnings)
+{
+    KxComtradeReader reader;
+    const QFileInfo info(path);
+    qint64 bytes = info.size();
+    const QString base = info.path() + "/" + info.completeBaseName();
+    for (const char* extension : {".dat", ".DAT"})
+        if (QFileInfo(base + extension).exists())
+            bytes = std::max(bytes, QFileInfo(base + extension).size());
+    std::unique_ptr<QProgressDialog> progress;
+    if (bytes > kProgressBytes && !offscreen()) {
+        progress = std::make_unique<QProgressDialog>(QString("Reading %1").arg(info.fileName()), "Cancel", 0, 1000,
+                                                     parent);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(300);
+        reader.setProgress([&progress](int64_t done, int64_t total) {
+            progress->setValue(total > 0 ? int(1000.0 * double(done) / double(total)) : 0);
+            QApplication::processEvents();
+            return !progress->wasCanceled();
+        });
+    }
+    const QByteArray name = path.toLocal8Bit();
+    if (!reader.read(name.constData(), record))
+        return false;
+    const KxComtradeConfig& config = reader.getConfig();
+    record.analogCount = int(config.analogs.size());
+    record.digitalCount = int(config.digitals.size());
+    for (const KxComtradeAnalog& analog : config.analogs)
+        record.analogUnits.emplace_back(analog.units.c_str());
+    warnings = reader.getWarnings();
+    return true;
+}
+
+} // namespace
+
+bool ViewerWindow::openRecord(const QString& path)
+{
+    auto record = std::make_unique<ViewerRecord>(QFileInfo(path).absoluteFilePath());
+    std::vector<KxComtradeWarning> warnings;
+    try {
+        if (!readRecord(path, *record, this, warnings)) {
+            statusBar()->showMessage(QString("Reading %1 was cancelled").arg(path));
+            return false;
+        }
+    } catch (CException* e) {
+        const QString cause = exceptionText(e);
+        e->Delete();
+        reportError("Reader Error", QString("Could not open the record '%1'.\n\n%2").arg(path, cause));
+        return false;
+    } catch (const std::exception& e) {
+        reportError("Reader Error",
+                    QString("Could not open the record '%1'.\n\n%2").arg(path, QString::fromUtf8(e.what())));
+        return false;
+    }
+    showRecord(std::move(record), nullptr);
+    m_worksheetPath.clear();
+    if (!warnings.empty()) {
+        QString text = QString("%1 read with %2 warning(s):\n").arg(path).arg(warnings.size());
+        const size_t shown = std::min<size_t>(warnings.size(), 20);
+        for (size_t i = 0; i < shown; ++i) {
+            text += "\n";
+            text += QString::fromUtf8(warnings[i].toString().c_str());
+        }
+        if (shown < warnings.size())
+            text += QString("\n... and %1 more").arg(warnings.size() - shown);
+        AfxMessageBox(text.toUtf8().constData(), MB_OK | MB_ICONWARNING);
+    }
+    statusBar()->showMessage(summary());
+    return true;
+}
+
+void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document)
+{
+    if (!document) {
+        document = std::make_unique<KxDocument>();
+        auto* sheet = new KxCanvas;
+        sheet->setName(QFileInfo(record->path).fileName().toUtf8().constData());
+        auto* stack = new KxGraphFrame(false, true);
+        stack->create();
+        sheet->add(stack);
+        stack->setBounds(sheet->getExtents());
+        stack->setTitle(QString("%1  %2").arg(QFileInfo(record->path).fileName(),
+                                               QString::fromUtf8(record->getName().c_str()))
+                            .toUtf8()
+                            .constData());
+        for (const ChannelGroup& group : groupChannels(*record, stack->getMaximumGraphs())) {
+            stack->addAnalogGraph();
+            KxGraphPanel* graph = stack->getActiveGraph();
+            if (!graph)
+                break;
+            graph->setMaximumCurves(kCurvesPerGraph);
+            graph->setYLabel(group.name.c_str());
+            for (int channel : group.channels) {
+                auto* curve = new KxCurve;
+                curve->setName(record->getSource().c_str());
+                curve->setUnits(record->analogUnits[size_t(channel)].c_str());
+                curve->setAnalogState(true);
+                // A curve shows yScale x raw + yOffset: the channel's own
+                // conversion goes there (before binding, so the display copy
+                // is made once).
+                record->selectTrace(channel);
+                curve->yScale = record->getTraceScale();
+                curve->yOffset = record->getTraceOffset();
+                curve->setProducer(record.get());
+                if (!graph->addCurve(curve))
+                    delete curve;
+            }
+        }
+        // The digital channels go below the analog graphs in digital graphs
+        // (addDigitalGraph) once the frame can make them.
+        stack->resetZoom();
+        double lo = 0, hi = 0;
+        stack->findXExtents(lo, hi);
+        stack->toggleMarkers();
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            stack->setMarkerXPosition(lo + (hi - lo) * 0.25);
+            stack->setMarkerOPosition(lo + (hi - lo) * 0.5);
+        }
+        KxVector<KxGraphPanel> graphs;
+        stack->getGraphList(graphs);
+        if (graphs.size() > 0)
+            stack->setActiveGraph(graphs.elementAt(0));
+        document->add(sheet);
+        document->setActiveCanvas(sheet);
+    }
+    KxCanvas* sheet = document->getCanvas(0);
+    m_view->setCanvas(sheet);
+    m_view->fitCanvasToClient();
+    if (KxGraphFrame* f = frame()) {
+        f->setBounds(sheet->getExtents());
+        f->layoutAll();
+    }
+    m_view->UpdateScrollSizes();
+    m_view->Invalidate(TRUE);
+    // The old document goes before the old record its curves observe.
+    m_document = std::move(document);
+    m_record = std::move(record);
+    setWindowTitle(QString("%1 - Wavemill record viewer").arg(QFileInfo(m_record->path).fileName()));
+}
+
+QString ViewerWindow::summary() const
+{
+    KxGraphFrame* f = frame();
+    KxVector<KxCurve> curves;
+    if (f)
+        f->getCurveList(curves);
+    return QString("%1: %2 analog channels, %3 digital channels, %4 samples; %5 curves in %6 graphs")
+        .arg(m_record ? m_record->path : QString("no record"))
+        .arg(m_record ? m_record->analogCount : 0)
+        .arg(m_record ? m_record->digitalCount : 0)
+        .arg(m_record ? m_record->getSampleCount() : 0)
+        .arg(curves.size())
+        .arg(f ? f->getGraphCount() : 0);
+}
+
+void ViewerWindow::updateMarkerStatus()
+{
+    KxGraphFrame* f = frame();
+    if (!f || !statusBar()->currentMessage().isEmpty())
+        return;
+    const double x = f->getMarkerXPosition();
+    const double o = f->getMarkerOPosition();
+    if (!std::isfinite(x) || !std::isfinite(o))
+        return;
+    QString text = "X ";
+    appendNumber(text, x);
+    text += " s   O ";
+    appendNumber(text, o);
+    text += " s   \u0394t ";
+    appendNumber(text, (o - x) * 1000.0);
+    text += " ms";
+    if (KxCurve* curve = f->getActiveCurve()) {
+        if (KxRecordProducer* r = curve->getRecord()) {
+            text += QString("   %1: ").arg(QString::fromUtf8(curve->getText().GetString()));
+            appendNumber(text, r->getValueAt(x, true));
+            text += " / ";
+            appendNumber(text, r->getValueAt(o, true));
+            text += " " + QString::fromUtf8(curve->getUnits().c_str());
+        }
+    }
+    statusBar()->showMessage(text, 300);
+}
+
+// ---- worksheets --------------------------------------------------------------------------------------
+
+bool ViewerWindow::saveWorksheet(const QString& path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    try {
+        CFile file(name.constData(), CFile::modeCreate | CFile::modeWrite);
+        CArchive archive(&file, CArchive::store);
+        m_document->Serialize(archive);
+        archive.Close();
+    } catch (CException* e) {
+        const QString cause = exceptionText(e);
+        e->Delete();
+        reportError("Writer Error", QString("Could not save '%1'.\n\n%2").arg(path, cause));
+        return false;
+    }
+    m_document->setModified(false);
+    m_worksheetPath = path;
+    statusBar()->showMessage(QString("Saved %1").arg(path));
+    return true;
+}
+
+bool ViewerWindow::openWorksheet(const QString& path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    auto fresh = std::make_unique<KxDocument>();
+    try {
+        CFile file(name.constData(), CFile::modeRead);
+        CArchive archive(&file, CArchive::load);
+        fresh->Serialize(archive);
+        archive.Close();
+    } catch (CException* e) {
+        const bool unreadable = dynamic_cast<CFileException*>(e) != nullptr;
+        const QString cause = exceptionText(e);
+        e->Delete();
+        reportError("Reader Error",
+                    QString(unreadable ? "Could not open '%1'.\n\n%2" : "'%1' is not a worksheet this program can read.\n\n%2")
+                        .arg(path, cause));
+        return false;
+    } catch (const std::exception& e) {
+        reportError("Reader Error", QString("'%1' is not a worksheet this program can read.\n\n%2")
+                                        .arg(path, QString::fromUtf8(e.what())));
+        return false;
+    }
+    KxCanvas* sheet = fresh->getCanvas(0);
+    auto* stack = sheet ? dynamic_cast<KxGraphFrame*>(sheet->findComponent("frame")) : nullptr;
+    KxVector<KxCurve> curves;
+    if (stack)
+        stack->getCurveList(curves);
+    if (!stack || curves.size() == 0) {
+        reportError("Reader Error", QString("'%1' holds no graph frame with curves.").arg(path));
+        return false;
+    }
+    const QString recordPath = QString::fromUtf8(curves.elementAt(0)->getName().GetString());
+    auto record = std::make_unique<ViewerRecord>(recordPath);
+    std::vector<KxComtradeWarning> warnings;
+    try {
+        if (!readRecord(recordPath, *record, this, warnings))
+            return false;
+    } catch (CException* e) {
+        const QString cause = exceptionText(e);
+        e->Delete();
+        reportError("Reader Error", QString("The worksheet '%1' shows the record '%2', which could not be read.\n\n%3")
+                                        .arg(path, recordPath, cause));
+        return false;
+    }
+    fresh->setActiveCanvas(sheet);
+    fresh->resolveAll(record.get());
+    showRecord(std::move(record), std::move(fresh));
+    m_worksheetPath = path;
+    statusBar()->showMessage(summary());
+    return true;
+}
+
+// ---- export and copy ---------------------------------------------------------------------------------
+
+bool ViewerWindow::exportTo(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const QByteArray name = path.toLocal8Bit();
+    if (extension == "png") {
+        const QImage picture = m_view->frameWidget()->grab().toImage();
+        if (!picture.save(path, "PNG")) {
+            reportError("Export Error", QString("Could not write the picture '%1'.").arg(path));
+            return false;
+        }
+    } else if (extension == "emf") {
+        bool written = false;
+        try {
+            if (KxGraphFrame* f = frame()) {
+                f->createMetaFile(name.constData());
+                written = QFileInfo(path).size() > 0;
+            }
+        } catch (CException* e) {
+            e->Delete();
+        }
+        if (!written) {
+            reportError("Export Error", QString("Could not write the metafile '%1'.").arg(path));
+            return false;
+        }
+    } else if (extension == "pdf") {
+        m_view->setHeaderText(m_record ? QFileInfo(m_record->path).fileName().toUtf8().constData() : "");
+        m_view->setFooterText("Wavemill record viewer");
+        bool printed = false;
+        guarded([&] { printed = m_view->PrintToFile(name.constData()); });
+        if (!printed) {
+            const CString& cause = m_view->GetPrintError();
+            reportError("Export Error", cause.IsEmpty() ? QString("Could not print to '%1'.").arg(path)
+                                                        : QString::fromLocal8Bit(cause.GetString()));
+            return false;
+        }
+    } else {
+        reportError("Export Error", QString("'%1': export writes .png, .emf or .pdf files.").arg(path));
+        return false;
+    }
+    statusBar()->showMessage(QString("Exported %1").arg(path));
+    return true;
+}
+
+QString ViewerWindow::visibleDataTable(char separator) const
+{
+    KxGraphFrame* f = frame();
+    KxVector<KxCurve> curves;
+    if (f)
+        f->getCurveList(curves);
+    if (curves.size() == 0)
+        return QString();
+    double lo = 0, hi = 0;
+    f->getXRange(lo, hi);
+    const QChar sep = QChar::fromLatin1(separator);
+    QString table = "Time (s)";
+    for (KxCurve* curve : curves) {
+        table += sep;
+        table += QString::fromUtf8(curve->getText().GetString());
+        if (!curve->getUnits().isEmpty())
+            table += QString(" (%1)").arg(QString::fromUtf8(curve->getUnits().c_str()).trimmed());
+    }
+    table += "\n";
+    // The rows are the samples of the first curve in view; every curve gives
+    // its value at that time (all channels of one record share their times).
+    KxRecordProducer* times = curves.elementAt(0)->getRecord();
+    if (!times)
+        return table;
+    const double* x = times->getXData();
+    const int n = times->getSampleCount();
+    int first = std::max(0, times->findIndex(lo));
+    while (first < n && x[first] < lo)
+        ++first;
+    for (int i = first; i < n && x[i] <= hi; ++i) {
+        QString row;
+        appendNumber(row, x[i]);
+        for (KxCurve* curve : curves) {
+            row += sep;
+            KxRecordProducer* r = curve->getRecord();
+            const double v = !r ? NAN : (r == times ? r->getValueAt(i) : r->getValueAt(x[i], true));
+            if (std::isfinite(v))
+                appendNumber(row, v);
+        }
+        table += row;
+        table += "\n";
+    }
+    return table;
+}
+
+void ViewerWindow::copyVisibleData()
+{
+    auto* data = new QMimeData;
+    const QString tabbed = visibleDataTable('\t');
+    data->setText(tabbed);
+    data->setData("text/csv", visibleDataTable(',').toUtf8());
+    data->setData("text/tab-separated-values", tabbed.toUtf8());
+    data->setImageData(m_view->frameWidget()->grab().toImage());
+    QGuiApplication::clipboard()->setMimeData(data);
+    statusBar()->showMessage("The visible data and a picture of the graphs are on the clipboard");
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The record viewer's main window: a Qt main window whose central widget is a
+// canvas view of the library showing one advanced graph frame with the
+// analog channels of a COMTRADE record, one graph per channel group.
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class KxCanvas;
+class KxCanvasView;
+class KxDocument;
+class KxGraphFrame;
+class ViewerRecord;
+
+class ViewerWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    ViewerWindow();
+    ~ViewerWindow() override;
+
+    // Reads a record (.cfg, .dat or .cff) into a new frame; the open record
+    // stays as it was when the file cannot be read. The reader's warnings are
+    // shown. False (after telling the user why) on failure.
+    bool openRecord(const QString& path);
+    // A worksheet saved by this program: the frame with its graphs, curve
+    // settings and markers; the record it shows is read again.
+    bool openWorksheet(const QString& path);
+    // By extension: .wmw worksheets, everything else a record.
+    bool openFile(const QString& path);
+    bool saveWorksheet(const QString& path);
+    // By extension: .png picture, .emf metafile, .pdf document.
+    bool exportTo(const QString& path);
+    // The visible samples of every curve as a table (tab or comma separated).
+    QString visibleDataTable(char separator) const;
+    // The table (text and CSV) and a picture of the frame on the clipboard.
+    void copyVisibleData();
+    void clearStatusMessage();
+
+    KxGraphFrame* frame() const;
+    KxCanvas* canvas() const;
+    int analogChannelCount() const;
+    // One line: the record, its channels and what the frame shows.
+    QString summary() const;
+
+private:
+    void buildMenus();
+    void showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document);
+    void reportError(const QString& title, const QString& text);
+    void updateMarkerStatus();
+
+    std::unique_ptr<KxDocument> m_document;
+    std::unique_ptr<KxCanvasView> m_view;
+    std::unique_ptr<ViewerRecord> m_record;
+    QString m_worksheetPath;
+};
