@@ -119,4 +119,27 @@ for unit in "${order[@]}"; do
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$unit" \
              --include='*.h' --include='*.cpp' 2>/dev/null || true)
 done
+# Graphshow links only the platform library: nothing under demo/ but the graph
+# controls module (demo/graphcontrols, which links the library) includes a
+# library folder; nothing under demo/ includes Qt.
+if [ -d demo ]; then
+  while IFS= read -r line; do
+    file=${line%%:*}
+    rest=${line#*:}
+    where="$file:${rest%%:*}"
+    [[ ${rest#*:} =~ include[[:space:]]*[\<\"]([^\">]+) ]] || continue
+    inc=${BASH_REMATCH[1]}
+    if is_qt_header "$inc"; then refuse "$where" "Qt header in demo/: $inc"; continue; fi
+    [[ $file == demo/graphcontrols/* ]] && continue
+    normalise_into near "${file%/*}/$inc"
+    if [ -n "$near" ] && [ -f "$near" ]; then target=$near; else normalise_into target "$inc"; fi
+    unit_of_into demo_unit "$target"
+    if [ -z "$demo_unit" ] && [[ $inc != */* ]] && [ -n "${owner_of_name[$inc]:-}" ] && ! [ -f "${file%/*}/$inc" ]; then
+      refuse "$where" "include of a library header without its folder in Graphshow: $inc"
+    elif [ -n "$demo_unit" ] && [[ $demo_unit != platform/* ]]; then
+      refuse "$where" "Graphshow includes the library folder $demo_unit ($inc)"
+    fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' demo \
+             --include='*.h' --include='*.cpp' 2>/dev/null || true)
+fi
 exit $status

@@ -67,5 +67,18 @@ plant records/Window.cpp '#include "platform/ui/CWnd.h"'
 expect refuse "window code in records/" '^records/Window.cpp:1: records/ must not use window code'
 rm records/Window.cpp
 
+mkdir -p demo/graphshow demo/graphcontrols
+plant demo/graphshow/Dialog.h '#include "platform/ui/CWnd.h"'
+plant demo/graphshow/Dialog.cpp '#include "Dialog.h"'
+plant demo/graphcontrols/Controls.cpp '#include "controls/KxLabel.h"'
+expect pass "Graphshow on the platform, the controls module on the library"
+for line in '#include "controls/KxLabel.h"' '#include "../../dialogs/KxDialog.h"' '#include "KxLabel.h"'; do
+  plant demo/graphshow/Library.cpp "$line"
+  expect refuse "Graphshow: $line" '^demo/graphshow/Library.cpp:1: .*(library folder|without its folder)'
+done
+plant demo/graphshow/Library.cpp '#include <QWidget>'
+expect refuse "Qt in Graphshow" '^demo/graphshow/Library.cpp:1: Qt header in demo/'
+rm demo/graphshow/Library.cpp
+
 expect pass "tree sound again"
 exit $fail

@@ -267,9 +267,14 @@ int main(int argc, char** argv)
 {
     IncludeContext includes;
     std::vector<std::string> arguments;
+    // The function that hands out the resources; a program with resources of
+    // its own names another one than the library's.
+    std::string functionName = "wavemillEmbeddedResources";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "-I" && i + 1 < argc)
+        if (argument == "--function" && i + 1 < argc)
+            functionName = argv[++i];
+        else if (argument == "-I" && i + 1 < argc)
             includes.includeDirs.emplace_back(argv[++i]);
         else if (argument.rfind("-I", 0) == 0 && argument.size() > 2)
             includes.includeDirs.emplace_back(argument.substr(2));
@@ -277,7 +282,7 @@ int main(int argc, char** argv)
             arguments.push_back(argument);
     }
     if (arguments.size() < 2) {
-        std::cerr << "usage: wmrc [-I <folder>]... <script.rc> [<script.rc>...] <output.cpp>\n";
+        std::cerr << "usage: wmrc [--function <name>] [-I <folder>]... <script.rc> [<script.rc>...] <output.cpp>\n";
         return 2;
     }
     const fs::path output = arguments.back();
@@ -353,7 +358,7 @@ int main(int argc, char** argv)
         out << "    {\"\", wavemill::res::ImageKind::Bitmap, 0, 0, 0, 0, nullptr},\n";
     out << "};\n\n"
         << "} // namespace\n\n"
-        << "const wavemill::res::EmbeddedResources& wavemillEmbeddedResources()\n{\n"
+        << "const wavemill::res::EmbeddedResources& " << functionName << "()\n{\n"
         << "    static const wavemill::res::EmbeddedResources resources{" << quoted(shownName)
         << ", kScript, sizeof kScript - 1, kImages, " << images.size() << "};\n"
         << "    return resources;\n}\n";

@@ -1,0 +1,18 @@
+// One QApplication for the whole program (offscreen in CI), destroyed before
+// the process ends.
+#include "GraphshowResources.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    graphshow::RegisterResources();
+    return RUN_ALL_TESTS();
+}
