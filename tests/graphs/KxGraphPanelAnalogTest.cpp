@@ -6,6 +6,7 @@
 #include "graphs/KxCurveClient.h"
 #include "graphs/KxDefaultMeter.h"
 #include "graphs/KxGraphClient.h"
+#include "platform/ui/CDialog.h"
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/CModalDriver.h"
 
@@ -214,4 +215,47 @@ TEST(KxGraphClient, TakesOnlyGraphPanelsUpToItsLimit)
     }
     KxGraphPanelAnalog extra;
     EXPECT_FALSE(client.canContain(&extra));
+}
+
+TEST(KxGraphPanelAnalog, PropertiesDialogAppliesChangedFieldsAndRefusesBadNumbers)
+{
+    KxGraphPanelAnalog graph(true, false);
+    graph.create();
+    graph.setYRange(-1.0 / 3.0, 2.0); // shown rounded; must survive OK untouched
+    double yMin = 0, yMax = 0;
+    graph.getYRange(yMin, yMax);
+    int messages = 0;
+    int round = 0;
+    CFunctionModalDriver driver;
+    driver.onMessageBox = [&](const MessageBoxRequest& request) {
+        ++messages;
+        EXPECT_NE(request.text.find("Ymax"), std::string::npos) << request.text;
+        return int(IDOK);
+    };
+    driver.onDialog = [&](CDialog& dialog) {
+        EXPECT_STREQ(dialog.GetWindowText(), "Analog Graph Properties");
+        EXPECT_EQ(dialog.GetTemplateName(), CString("KXGRAPHPANELANALOG"));
+        if (round++ == 0) {
+            dialog.SetDlgItemText(1005, "1,5e"); // refused, names the field
+            dialog.PressButton(IDOK);
+            dialog.PressButton(IDCANCEL);
+            return;
+        }
+        dialog.SetDlgItemText(1003, "kV");
+        dialog.CheckDlgButton(1007, BST_CHECKED);
+        dialog.CheckDlgButton(3013, BST_CHECKED);
+        dialog.PressButton(IDOK);
+    };
+    CModalDriverScope scope(driver);
+    EXPECT_FALSE(graph.properties(nullptr));
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(graph.getYLabel(), KxString("y"));
+    EXPECT_TRUE(graph.properties(nullptr));
+    EXPECT_EQ(graph.getYLabel(), KxString("kV"));
+    EXPECT_TRUE(graph.isManualRangeY());
+    EXPECT_TRUE(graph.isCrossHairEnabled());
+    double lo = 0, hi = 0;
+    graph.getYRange(lo, hi);
+    EXPECT_EQ(lo, yMin);
+    EXPECT_EQ(hi, yMax);
 }
