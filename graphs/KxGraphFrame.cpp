@@ -10,6 +10,7 @@
 #include "graphs/KxGraphClient.h"
 #include "graphs/KxGraphPanel.h"
 #include "graphs/KxGraphPanelAnalog.h"
+#include "graphs/KxGraphPanelDigital.h"
 #include "layouts/KxBorderLayout.h"
 #include "layouts/KxGridLayout.h"
 #include "platform/core/CArchive.h"
@@ -264,10 +265,13 @@ void KxGraphFrame::adoptGraph(KxGraphPanel* graph)
 
 void KxGraphFrame::addAnalogGraph() { adoptGraph(new KxGraphPanelAnalog(overlay, true)); }
 
-// The digital and bar graph panels live in their own classes; until a frame
-// knows them these commands add nothing.
-void KxGraphFrame::addDigitalGraph() { syncronizeFlags(); }
+void KxGraphFrame::addDigitalGraph()
+{
+    adoptGraph(new KxGraphPanelDigital());
+    syncronizeFlags();
+}
 
+// The bar graph panel is not part of the library yet: nothing is added.
 void KxGraphFrame::addBarGraph() {}
 
 void KxGraphFrame::setActiveGraph(KxGraphPanel* graph)

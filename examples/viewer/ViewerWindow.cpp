@@ -379,8 +379,32 @@ void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_
                     delete curve;
             }
         }
-        // The digital channels go below the analog graphs in digital graphs
-        // (addDigitalGraph) once the frame can make them.
+        // Below them one digital graph with the status channels that change
+        // during the record (the steady ones say nothing at a glance).
+        std::vector<int> changing;
+        for (int i = 0; i < record->digitalCount && int(changing.size()) < kCurvesPerGraph; ++i) {
+            const int trace = record->analogCount + i;
+            record->selectTrace(trace);
+            const int n = record->getSampleCount();
+            if (n > 0 && record->getMinValue(0, n) != record->getMaxValue(0, n))
+                changing.push_back(trace);
+        }
+        if (!changing.empty() && stack->getGraphCount() < stack->getMaximumGraphs()) {
+            stack->addDigitalGraph();
+            KxGraphPanel* graph = stack->getActiveGraph();
+            if (graph && graph->isDigitalDisplay()) {
+                graph->setMaximumCurves(kCurvesPerGraph);
+                for (int trace : changing) {
+                    auto* curve = new KxCurve;
+                    curve->setName(record->getSource().c_str());
+                    curve->setAnalogState(false);
+                    record->selectTrace(trace);
+                    curve->setProducer(record.get());
+                    if (!graph->addCurve(curve))
+                        delete curve;
+                }
+            }
+        }
         stack->resetZoom();
         double lo = 0, hi = 0;
         stack->findXExtents(lo, hi);
@@ -417,13 +441,18 @@ QString ViewerWindow::summary() const
     KxVector<KxCurve> curves;
     if (f)
         f->getCurveList(curves);
-    return QString("%1: %2 analog channels, %3 digital channels, %4 samples; %5 curves in %6 graphs")
+    int analogCurves = 0;
+    for (KxCurve* curve : curves)
+        analogCurves += curve->isAnalog();
+    return QString("%1: %2 analog channels, %3 digital channels, %4 samples; %5 curves in %6 graphs, "
+                   "%7 status curves")
         .arg(m_record ? m_record->path : QString("no record"))
         .arg(m_record ? m_record->analogCount : 0)
         .arg(m_record ? m_record->digitalCount : 0)
         .arg(m_record ? m_record->getSampleCount() : 0)
-        .arg(curves.size())
-        .arg(f ? f->getGraphCount() : 0);
+        .arg(analogCurves)
+        .arg(f ? f->getGraphCount() : 0)
+        .arg(curves.size() - analogCurves);
 }
 
 void ViewerWindow::updateMarkerStatus()
