@@ -35,7 +35,7 @@ public:
     bool isBounded(double v) const { return offset <= v && v <= offset + multiplier; }
     // The decimals needed to show a step of size x.
     static int getPrecision(double x);
-    void offsetAperture(double d);
+    virtual void offsetAperture(double d);
     const CRect& getTrack() const { return track; }
     void setStepCount(int n); // 2..16
     int getStepCount() const { return stepCount; }

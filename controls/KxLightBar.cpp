@@ -73,9 +73,9 @@ CSize KxLightBar::getMaximumSize()
     return CSize(25 * u, 25 * u);
 }
 
-void KxLightBar::paintLed(KxGraphics& g, const CRect& cell, bool lit)
+void KxLightBar::drawLed(KxGraphics& g, const CRect& cell, COLORREF colour, int shape)
 {
-    g.setColor(lit ? onColour : offColour);
+    g.setColor(colour);
     const COLORREF white = RGB(255, 255, 255);
     if (shape == RECTANGLE) {
         g.fillRect(cell);
@@ -111,7 +111,7 @@ void KxLightBar::paint(KxGraphics& g)
             cell.bottom = area.top + (i + 1) * h / n;
             on = n - i <= lit;
         }
-        paintLed(g, cell, on);
+        drawLed(g, cell, on ? onColour : offColour, shape);
     }
 }
 

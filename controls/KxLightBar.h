@@ -31,6 +31,10 @@ public:
     int getShape() const { return shape; }
     // How many LEDs the position lights.
     int litCount() const;
+    // One LED in the cell: filled in the colour, a raised 3-D frame and a
+    // white 2 x 2 highlight (one pixel inside a rectangle, five inside an oval).
+    // Light sets draw their lights the same way.
+    static void drawLed(KxGraphics& g, const CRect& cell, COLORREF colour, int shape);
 
     CSize getMinimumSize() override;
     CSize getMaximumSize() override;
@@ -54,5 +58,4 @@ public:
 
 private:
     void dragTo(const CPoint& point);
-    void paintLed(KxGraphics& g, const CRect& cell, bool lit);
 };

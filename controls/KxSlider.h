@@ -31,7 +31,7 @@ public:
     bool isDragging() const { return dragging; }
     int getThumbLength() const { return thumbLength; }
     // The thumb within the track; it never reaches past the track.
-    CRect getThumbRect() const;
+    virtual CRect getThumbRect() const;
 
     void doLayout() override;
     void paint(KxGraphics& g) override;
