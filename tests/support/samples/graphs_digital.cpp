@@ -48,3 +48,28 @@ const SampleRegistration digitalSample("KxGraphPanelDigital", [] {
 });
 
 } // namespace
+
+#include "graphs/KxBarGraphPanel.h"
+
+namespace {
+
+const SampleRegistration barSample("KxBarGraphPanel", [] {
+    return sample<KxBarGraphPanel>()
+        .apply(componentFields<KxBarGraphPanel>)
+        .field("xRangeUpdate", &KxBarGraphPanel::xRangeUpdate, false)
+        .field("yRangeUpdate", &KxBarGraphPanel::yRangeUpdate, false)
+        .field("manualRangeY", &KxBarGraphPanel::manualRangeY, true)
+        .field("autoRangeCtrl", &KxBarGraphPanel::autoRangeCtrl, true)
+        .field("meterEnabled", &KxBarGraphPanel::meterEnabled, false)
+        .field("archiveWord", &KxBarGraphPanel::archiveWord, 7)
+        .field("displayMode", &KxBarGraphPanel::displayMode, 2)
+        .field("displayOption", &KxBarGraphPanel::displayOption, 5)
+        .field("autoRangeMin", &KxBarGraphPanel::autoRangeMin, -3.5)
+        .field("autoRangeMax", &KxBarGraphPanel::autoRangeMax, 9.25)
+        .field("archiveScale", &KxBarGraphPanel::archiveScale, 2.0)
+        .notCopied()
+        .field("archiveOffset", &KxBarGraphPanel::archiveOffset, 0.5)
+        .notCopied();
+});
+
+} // namespace
