@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+struct CDCPrivate;
+
 namespace wavemill::detail {
 
 // Device coordinates are kept within this range, so that sizes and sums of
@@ -32,5 +34,13 @@ inline QRect normalisedRect(QPoint a, QPoint b)
     int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
     return QRect(l, t, r - l, bo - t);
 }
+
+// Strokes the polyline through the device points with the selected cosmetic
+// solid pen straight into the pixels of an image surface in copy mode, clipped
+// to the visible region: every segment leaves out its end point, so the last
+// point is drawn only where another segment covers it. bounds: the figure's
+// box. Returns false, drawing nothing, when the device or its state needs the
+// general path (other surfaces, raster modes, pen styles, pixel formats).
+bool strokeCosmeticSolid(CDCPrivate* d, const QPoint* points, int count, const QRect& bounds);
 
 } // namespace wavemill::detail

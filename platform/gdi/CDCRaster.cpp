@@ -3,6 +3,7 @@
 #include "platform/gdi/CDC.h"
 
 #include "platform/gdi/CBrush.h"
+#include "platform/gdi/CDCInternal.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/GdiInternal.h"
 
@@ -279,5 +280,158 @@ bool CDCPrivate::rop3(const QRect& dest, const QImage* source, DWORD rop)
     if (monochrome())
         normaliseMono(area);
     touch(area);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cosmetic solid lines written straight into an image
+
+namespace {
+
+// round(n / d) for d > 0, halves rounded up.
+std::int64_t roundDiv(std::int64_t n, std::int64_t d)
+{
+    const std::int64_t twice = 2 * n + d, den = 2 * d;
+    return twice >= 0 ? twice / den : -((-twice + den - 1) / den);
+}
+
+struct LineWriter
+{
+    uchar* bits;
+    qsizetype stride;
+    QRect area; // pixels that may change
+    QRgb color;
+
+    QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride); }
+
+    // Pixels (x, lo..hi).
+    void column(int x, int lo, int hi) const
+    {
+        if (x < area.left() || x > area.right())
+            return;
+        lo = std::max(lo, area.top());
+        hi = std::min(hi, area.bottom());
+        if (lo > hi)
+            return;
+        uchar* p = bits + qsizetype(lo) * stride + qsizetype(x) * 4;
+        for (int y = lo; y <= hi; ++y, p += stride)
+            *reinterpret_cast<QRgb*>(p) = color;
+    }
+
+    // Pixels (lo..hi, y).
+    void span(int y, int lo, int hi) const
+    {
+        if (y < area.top() || y > area.bottom())
+            return;
+        lo = std::max(lo, area.left());
+        hi = std::min(hi, area.right());
+        if (lo <= hi)
+            std::fill(row(y) + lo, row(y) + hi + 1, color);
+    }
+
+    // The line a-b without its end point: one pixel per step along the major
+    // axis, the minor coordinate rounded to the nearest pixel.
+    void line(QPoint a, QPoint b) const
+    {
+        const std::int64_t dx = std::int64_t(b.x()) - a.x(), dy = std::int64_t(b.y()) - a.y();
+        const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        if (dy == 0) {
+            if (dx > 0)
+                span(a.y(), a.x(), b.x() - 1);
+            else if (dx < 0)
+                span(a.y(), b.x() + 1, a.x());
+            return;
+        }
+        if (dx == 0) {
+            if (dy > 0)
+                column(a.x(), a.y(), b.y() - 1);
+            else
+                column(a.x(), b.y() + 1, a.y());
+            return;
+        }
+        const bool xMajor = adx >= ady;
+        const std::int64_t steps = xMajor ? adx : ady;
+        const int major0 = xMajor ? a.x() : a.y();
+        const int dir = (xMajor ? dx : dy) > 0 ? 1 : -1;
+        const std::int64_t minorDelta = xMajor ? dy : dx;
+        const int minor0 = xMajor ? a.y() : a.x();
+        // Steps whose major coordinate lies inside the area.
+        const int lo = xMajor ? area.left() : area.top(), hi = xMajor ? area.right() : area.bottom();
+        std::int64_t k0 = dir > 0 ? std::int64_t(lo) - major0 : std::int64_t(major0) - hi;
+        std::int64_t k1 = dir > 0 ? std::int64_t(hi) - major0 : std::int64_t(major0) - lo;
+        k0 = std::max<std::int64_t>(k0, 0);
+        k1 = std::min<std::int64_t>(k1, steps - 1);
+        for (std::int64_t k = k0; k <= k1; ++k) {
+            const int major = int(major0 + dir * k);
+            const int minor = int(minor0 + roundDiv(k * minorDelta, steps));
+            const int x = xMajor ? major : minor, y = xMajor ? minor : major;
+            if (area.contains(x, y))
+                row(y)[x] = color;
+        }
+    }
+};
+
+// Strokes the polyline into the writer's area.
+void strokeInto(const LineWriter& out, const QPoint* points, int count)
+{
+    // Consecutive vertical segments on one column join end to start, so what
+    // they cover together is one span: from the lowest to the highest pixel
+    // any of them covers.
+    bool inColumn = false;
+    int columnX = 0, columnLo = 0, columnHi = 0;
+    auto flushColumn = [&] {
+        if (inColumn)
+            out.column(columnX, columnLo, columnHi);
+        inColumn = false;
+    };
+    for (int i = 0; i + 1 < count; ++i) {
+        const QPoint a = points[i], b = points[i + 1];
+        if (a == b)
+            continue;
+        if (a.x() == b.x()) {
+            const int lo = b.y() > a.y() ? a.y() : b.y() + 1, hi = b.y() > a.y() ? b.y() - 1 : a.y();
+            if (inColumn && columnX == a.x()) {
+                columnLo = std::min(columnLo, lo);
+                columnHi = std::max(columnHi, hi);
+            } else {
+                flushColumn();
+                inColumn = true;
+                columnX = a.x();
+                columnLo = lo;
+                columnHi = hi;
+            }
+            continue;
+        }
+        flushColumn();
+        out.line(a, b);
+    }
+    flushColumn();
+}
+
+} // namespace
+
+bool wavemill::detail::strokeCosmeticSolid(CDCPrivate* d, const QPoint* points, int count, const QRect& bounds)
+{
+    if (d->kind != SurfaceKind::Image || !d->image || d->image->isNull() || count < 2)
+        return false;
+    const PenData* pen = gdiCast<PenData>(d->s.penData, GdiKind::Pen);
+    if (!pen || pen->geometric || pen->width > 1 || (pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME))
+        return false;
+    const QImage::Format format = d->image->format();
+    if (d->s.rop2 != R2_COPYPEN || d->monochrome() ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QRegion visible = d->visibleRegion();
+    const QRect area = visible.boundingRect() & bounds & d->image->rect();
+    if (area.isEmpty())
+        return true;
+    for (const QRect& part : visible) {
+        const QRect piece = part & area;
+        if (!piece.isEmpty())
+            strokeInto(LineWriter{d->image->bits(), d->image->bytesPerLine(), piece, toQRgb(pen->color)}, points,
+                       count);
+    }
+    d->touch(area);
     return true;
 }

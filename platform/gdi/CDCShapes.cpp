@@ -66,6 +66,9 @@ BOOL CDC::LineTo(int x, int y)
         d->recorder->lineTo(from, QPoint(x, y), bounds);
     if (d->penIsNull())
         return TRUE;
+    const QPoint ends[2] = {a, b};
+    if (wavemill::detail::strokeCosmeticSolid(d.get(), ends, 2, bounds))
+        return TRUE;
     const QPen pen = d->devicePen();
     d->paint(bounds, -1, [&](QPainter& p) {
         p.setPen(pen);
@@ -111,6 +114,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
     if (d->recorder)
         d->recorder->poly(false, points, count, bounds);
     if (d->penIsNull())
+        return TRUE;
+    if (wavemill::detail::strokeCosmeticSolid(d.get(), device.data(), count, bounds))
         return TRUE;
     // The last point is left out unless an earlier segment starts there (a
     // closed outline keeps its first corner).
