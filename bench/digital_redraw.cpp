@@ -102,7 +102,7 @@ void redraw(benchmark::State& state)
     dc.attachImage(&image);
     {
         KxGraphics g(&dc, false);
-        f.panel.paint(g); // builds the pyramids once
+        f.panel.paint(g); // builds the transition indexes once
         for (auto _ : state) {
             f.panel.paint(g);
             benchmark::ClobberMemory();

@@ -11,7 +11,6 @@
 #include "platform/core/CArchive.h"
 #include "platform/gdi/CDC.h"
 #include "platform/ui/WinMessages.h"
-#include "records/KxMinMaxPyramid.h"
 #include "records/KxRecord.h"
 
 #include <algorithm>
@@ -34,40 +33,81 @@ int clampColumn(int x, int width) { return std::clamp(x, -2, width + 2); }
 
 // ---- edges --------------------------------------------------------------------------------
 
-void detail::digitalEdges(const double* x, const double* y, int first, int end, double scale, double offset,
-                          double threshold, bool analog, const KxColumnMapping& mapping,
-                          const KxMinMaxPyramid* pyramid, std::vector<DigitalEdge>& out)
+void detail::DigitalTransitions::build(const double* y, int n, double scale, double offset, double threshold)
 {
-    out.clear();
-    if (!x || !y || end - first < 1)
-        return;
-    std::vector<KxDecimatedPoint> points;
-    KxColumnDecimator::decimate(x, y, first, end, mapping, pyramid, points);
-    bool started = false;
+    changes.clear();
+    firstFinite = lastFinite = -1;
+    firstHigh = false;
     bool state = false;
-    int lastColumn = 0;
-    double previous = 0.0;
-    for (const KxDecimatedPoint& p : points) {
-        const double v = scale * p.y + offset;
+    for (int i = 0; i < n; ++i) {
+        const double v = scale * y[i] + offset;
         if (!std::isfinite(v))
             continue;
-        const int column = mapping.column(p.x);
         const bool high = isDigitalHigh(v, threshold);
-        if (!started) {
-            out.push_back({column, high});
-            started = true;
+        if (firstFinite < 0) {
+            firstFinite = i;
+            firstHigh = state = high;
         } else if (high != state) {
-            int at = column;
-            if (analog && column - lastColumn > 1 && v != previous)
-                at = lastColumn + int(std::trunc((threshold - previous) / (v - previous) * (column - lastColumn) + 0.5));
-            out.push_back({std::clamp(at, lastColumn, column), high});
+            changes.push_back(i);
+            state = high;
         }
-        lastColumn = column;
-        previous = v;
-        state = high;
+        lastFinite = i;
     }
-    if (started)
-        out.push_back({lastColumn, state});
+}
+
+void detail::digitalEdges(const double* x, const double* y, int first, int end, double scale, double offset,
+                          double threshold, bool analog, const KxColumnMapping& mapping,
+                          const DigitalTransitions& index, std::vector<DigitalEdge>& out)
+{
+    out.clear();
+    if (!x || !y || index.firstFinite < 0)
+        return;
+    // The window's first and last finite samples (non-finite ones are skipped).
+    const int a = std::max(first, index.firstFinite);
+    const int b = std::min(end - 1, index.lastFinite);
+    if (a > b)
+        return;
+    const std::vector<int>& changes = index.changes;
+    auto j = size_t(std::upper_bound(changes.begin(), changes.end(), a) - changes.begin());
+    bool state = index.firstHigh != (j % 2 == 1);
+    out.push_back({mapping.column(x[a]), state});
+    while (j < changes.size() && changes[j] <= b) {
+        const int i = changes[j];
+        const int column = mapping.column(x[i]);
+        // Every change up to the end of this column, found by bisection.
+        const auto rest = changes.begin() + std::ptrdiff_t(j);
+        const auto last = changes.begin() + std::ptrdiff_t(std::upper_bound(changes.begin(), changes.end(), b) - changes.begin());
+        const auto next = std::partition_point(rest, last, [&](int k) { return mapping.column(x[k]) <= column; });
+        const size_t count = size_t(next - rest);
+        // The first change, between the finite sample before it and itself.
+        int at = column;
+        int before = i - 1;
+        while (before >= 0 && !std::isfinite(scale * y[before] + offset))
+            --before;
+        if (analog && before >= 0) {
+            const int previousColumn = mapping.column(x[before]);
+            const double vPrevious = scale * y[before] + offset, v = scale * y[i] + offset;
+            if (column - previousColumn > 1 && v != vPrevious)
+                at = std::clamp(previousColumn + int(std::trunc((threshold - vPrevious) / (v - vPrevious) *
+                                                                    (column - previousColumn) + 0.5)),
+                                previousColumn, column);
+        }
+        state = !state;
+        out.push_back({at, state});
+        // More changes in the same column: shown there, at most two more edges.
+        if (count > 1) {
+            const bool final = (count % 2 == 1) ? state : !state;
+            if (final == state) {
+                out.push_back({column, !state});
+                out.push_back({column, state});
+            } else {
+                out.push_back({column, final});
+                state = final;
+            }
+        }
+        j += count;
+    }
+    out.push_back({mapping.column(x[b]), state});
 }
 
 // ---- construction -------------------------------------------------------------------------
@@ -318,17 +358,35 @@ void KxGraphPanelDigital::computeEdges(const KxCurve* curve, int first, int last
     first = std::max(first, 0);
     if (last < first + 1)
         first = last - 1;
-    // 3.-4. Columns over the plot's width, edges from the column reduction.
+    // 3.-4. Columns over the plot's width, edges from the trace's transitions.
     const double span = xmax - xmin;
     const KxColumnMapping mapping{xmin, span > 0 ? plotRect.Width() / span : 1.0};
-    const KxMinMaxPyramid* pyramid = nullptr;
-    if (const auto* own = dynamic_cast<const KxRecord*>(record)) {
-        const KxRecord::Trace* trace = own->getTrace(own->getTraceIndex());
-        if (trace && trace->data() == y && trace->size() >= last)
-            pyramid = &trace->getPyramid();
-    }
     detail::digitalEdges(x, y, first, last, curve->getYScale(), curve->getYOffset(), curve->getThreshold(),
-                         curve->isAnalog(), mapping, pyramid, edges);
+                         curve->isAnalog(), mapping, transitionsOf(curve), edges);
+}
+
+const detail::DigitalTransitions& KxGraphPanelDigital::transitionsOf(const KxCurve* curve) const
+{
+    CachedTransitions& cached = transitions[curve];
+    const double* y = curve->getYData();
+    const int n = curve->getSampleCount();
+    const double scale = curve->getYScale(), offset = curve->getYOffset(), threshold = curve->getThreshold();
+    if (cached.y != y || cached.n != n || cached.scale != scale || cached.offset != offset ||
+        cached.threshold != threshold) {
+        cached.index.build(y, n, scale, offset, threshold);
+        cached.y = y;
+        cached.n = n;
+        cached.scale = scale;
+        cached.offset = offset;
+        cached.threshold = threshold;
+    }
+    return cached.index;
+}
+
+void KxGraphPanelDigital::componentRemoved(KxComponent* c)
+{
+    forget(c);
+    KxGraphPanel::componentRemoved(c);
 }
 
 void KxGraphPanelDigital::drawSegments(KxGraphics& g, KxCurve* curve, int first, int last) const
@@ -499,6 +557,9 @@ bool KxGraphPanelDigital::processKeyEvent(KxEvent& e)
 
 bool KxGraphPanelDigital::onCommand(KxEvent& e)
 {
+    // A curve whose samples changed is indexed again on the next paint.
+    if (auto* curve = dynamic_cast<KxCurve*>(e.source); curve && !e.action.isEmpty())
+        forget(curve);
     if (e.action.isEmpty() && e.code == 103 && !(e.code == 0 && e.source)) {
         setCrossHairEnabled(!crossHairEnabled);
         return true;

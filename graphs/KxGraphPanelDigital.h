@@ -3,10 +3,10 @@
 #include "platform/core/WavemillExport.h"
 #include "records/KxColumnDecimator.h"
 
+#include <map>
 #include <vector>
 
 class KxContainer;
-class KxMinMaxPyramid;
 class KxSpinControl;
 
 namespace detail {
@@ -22,16 +22,30 @@ struct DigitalEdge
 // high where the value reaches the threshold.
 inline bool isDigitalHigh(double value, double threshold) { return value >= threshold; }
 
+// Where a trace changes state: the samples whose state differs from that of
+// the finite sample before them. Built in one pass over the samples and kept
+// while the samples and the test stay the same, so that a redraw finds the
+// edges in view without reading every sample.
+struct DigitalTransitions
+{
+    std::vector<int> changes;  // ascending sample indices
+    bool firstHigh = false;    // the state of the first finite sample
+    int firstFinite = -1;      // -1: no finite sample
+    int lastFinite = -1;
+
+    void build(const double* y, int n, double scale, double offset, double threshold);
+};
+
 // The edges of samples [first, end) of a trace (raw y, engineering value
-// scale * y + offset): the first finite sample's state, every change of state,
-// and the last finite sample's state. The trace is reduced per pixel column
-// first (first, lowest, highest and last sample of each column), so a pulse
-// inside one column still gives its two edges, at that column, and the cost
-// follows the width rather than the sample count. An analog curve places an
-// edge between two samples more than a column apart where the line between
-// them crosses the threshold.
+// scale * y + offset) in pixel columns: the first finite sample's state, the
+// changes of state, and the last finite sample's state. Changes that fall in
+// one column give at most three edges there, so a pulse inside one column
+// keeps its two edges, at that column, and the cost follows the columns with
+// changes rather than the sample count. An analog curve places an edge
+// between two samples more than a column apart where the line between them
+// crosses the threshold.
 void digitalEdges(const double* x, const double* y, int first, int end, double scale, double offset,
-                  double threshold, bool analog, const KxColumnMapping& mapping, const KxMinMaxPyramid* pyramid,
+                  double threshold, bool analog, const KxColumnMapping& mapping, const DigitalTransitions& index,
                   std::vector<DigitalEdge>& out);
 
 } // namespace detail
@@ -88,6 +102,7 @@ public:
     void enableManualPrecision(bool on) override;
     void setManualPrecision(int decimals) override;
     KxString getCrossHairText(const CPoint& point) override;
+    void componentRemoved(KxComponent* c) override;
 
     // The edges drawSegments would draw for a curve, in plot columns.
     void computeEdges(const KxCurve* curve, int first, int last, std::vector<detail::DigitalEdge>& edges) const;
@@ -98,6 +113,16 @@ public:
     static int iCount;
 
 private:
+    struct CachedTransitions
+    {
+        const double* y = nullptr;
+        int n = 0;
+        double scale = 0, offset = 0, threshold = 0;
+        detail::DigitalTransitions index;
+    };
+    const detail::DigitalTransitions& transitionsOf(const KxCurve* curve) const;
+    void forget(const KxComponent* curve) const { transitions.erase(curve); }
     void layoutReadout();
+    mutable std::map<const KxComponent*, CachedTransitions> transitions;
     bool middleTracking = false; // the zoom box was started by the middle button
 };

@@ -66,8 +66,10 @@ std::vector<DigitalEdge> edgesOf(const std::vector<double>& x, const std::vector
                                  double pixelsPerUnit = 1.0)
 {
     std::vector<DigitalEdge> out;
+    detail::DigitalTransitions index;
+    index.build(y.data(), int(y.size()), 1.0, 0.0, 0.5);
     detail::digitalEdges(x.data(), y.data(), 0, int(x.size()), 1.0, 0.0, 0.5, analog,
-                         KxColumnMapping{0.0, pixelsPerUnit}, nullptr, out);
+                         KxColumnMapping{0.0, pixelsPerUnit}, index, out);
     return out;
 }
 
@@ -87,6 +89,10 @@ TEST(KxGraphPanelDigital, EdgesFollowTheThresholdAndInterpolateOnlyAnalogCurves)
         {"no change: first and last only", {0, 1, 2}, {1, 1, 1}, false, {{0, true}, {2, true}}},
         {"non-finite samples are skipped, a NaN first one too", {0, 1, 2, 3}, {NaN, 1, NaN, 0}, false,
          {{1, true}, {3, false}, {3, false}}},
+        {"three changes in one column: a pulse there, then the new state", {0, 0.1, 0.2, 0.3, 1}, {0, 1, 0, 1, 1},
+         false, {{0, false}, {0, true}, {0, false}, {0, true}, {1, true}}},
+        {"two changes in one column: both shown", {0, 0.1, 0.2, 1}, {0, 1, 0, 0}, false,
+         {{0, false}, {0, true}, {0, false}, {1, false}}},
         {"analog falling edge a quarter of the way", {0, 4}, {1, -1}, true, {{0, true}, {1, false}, {4, false}}},
     };
     for (const Case& c : cases)
@@ -199,6 +205,24 @@ TEST(KxGraphPanelDigital, ReadOutAndTooltipUseTheDrawingsTestAndEndWithTheData)
     panel->setMarkerXEnabled(false);
     panel->updateMarkerLabels();
     EXPECT_EQ(panel->getReadout()->getComponentCount(), 0);
+}
+
+TEST(KxGraphPanelDigital, NewSamplesOfACurveAreIndexedAgain)
+{
+    auto panel = makePanel();
+    KxCurve* curve = makeCurve("a", 100, 0, 0.01, [](int) { return 0.0; });
+    panel->addCurve(curve);
+    std::vector<DigitalEdge> edges;
+    panel->computeEdges(curve, 0, -1, edges);
+    EXPECT_EQ(edges.size(), 2u);
+    // The same buffer, changed in place, then announced as the curve does.
+    KxRecord& shown = static_cast<KxRecord&>(*curve->getRecord());
+    shown.getTrace(0)->data()[50] = 1.0;
+    panel->computeEdges(curve, 0, -1, edges);
+    EXPECT_EQ(edges.size(), 2u) << "the index is kept until the curve says";
+    curve->actionEvent("update");
+    panel->computeEdges(curve, 0, -1, edges);
+    EXPECT_EQ(edges.size(), 4u);
 }
 
 TEST(KxGraphPanelDigital, OneSampleDrawsNothingAndOnlyCurvesUpToTheMaximumAreTaken)
