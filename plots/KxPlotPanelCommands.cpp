@@ -274,7 +274,10 @@ void KxPlotPanel::findClosestPoint(double& x, double& y, CString& label) const
         if (found) {
             x = fx;
             y = fy;
-            label = ("(" + std::to_string(i + 1) + ")").c_str();
+            std::string text = "(";
+            text += std::to_string(i + 1);
+            text += ")";
+            label = text.c_str();
             return;
         }
     }
