@@ -1,5 +1,6 @@
 // Samples of the analysis views of plots/ (phasor diagram, frequency graph,
 // harmonic view).
+#include "plots/KxPhasorFrame.h"
 #include "plots/KxPhasorPanel.h"
 #include "tests/support/samples/ComponentSamples.h"
 
@@ -34,6 +35,15 @@ const SampleRegistration phasorPanelSample("KxPhasorPanel", [] {
         .field("manualPrecisionEnabled", &KxPhasorPanel::manualPrecisionEnabled, true)
         .field("range", &KxPhasorPanel::range, 7.5)
         .field("manualPrecision", &KxPhasorPanel::manualPrecision, 5);
+});
+
+const SampleRegistration phasorFrameSample("KxPhasorFrame", [] {
+    return sample<KxPhasorFrame>()
+        .apply(componentFields<KxPhasorFrame>)
+        .field("regionStart", &KxPhasorFrame::regionStart, 0.125)
+        .field("regionEnd", &KxPhasorFrame::regionEnd, 0.145)
+        .field("transformEnabled", &KxPhasorFrame::transformEnabled, true)
+        .field("maximumCurves", &KxPhasorFrame::maximumCurves, 2);
 });
 
 } // namespace
