@@ -165,7 +165,8 @@ TEST(KxPhasorFrame, CurvesWithoutDataGiveBlankPanels)
     frame->create();
     for (int p = 0; p < 3; ++p)
         ASSERT_TRUE(frame->addCurve(new KxCurve));
-    EXPECT_FALSE(frame->addCurve(new KxCurve)) << "a fourth curve is refused";
+    KxCurve fourth;
+    EXPECT_FALSE(frame->addCurve(&fourth)) << "a fourth curve is refused";
     frame->toggleMarkers();
     frame->setMarkerOPosition(0.0);
     frame->setMarkerXPosition(1.0);
