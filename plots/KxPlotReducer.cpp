@@ -7,19 +7,6 @@
 
 namespace {
 
-std::uint64_t pixelKey(int x, int y)
-{
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
-}
-
-// Clipped segments lie within a pixel of the plot, so 16 bits per coordinate
-// (offset to stay positive) name them exactly.
-std::uint64_t segmentKey(const KxPlotSegment& s)
-{
-    auto part = [](int v) { return std::uint64_t(std::uint16_t(v + 2)); };
-    return part(s.x0) << 48 | part(s.y0) << 32 | part(s.x1) << 16 | part(s.y1);
-}
-
 struct Pixel
 {
     double x, y;   // unrounded
@@ -83,11 +70,51 @@ bool KxPlotReducer::clip(double& x0, double& y0, double& x1, double& y1, double 
     return true;
 }
 
+void KxPlotReducer::resetCoverage(const KxPlotMapping& m)
+{
+    // One pixel of margin on every side, as segments are clipped.
+    coverageWidth = std::max(0, m.width) + 3;
+    coverageHeight = std::max(0, m.height) + 3;
+    coverage.assign(size_t(coverageWidth) * size_t(coverageHeight), 0);
+}
+
+bool KxPlotReducer::cover(const KxPlotSegment& s)
+{
+    // Bresenham over the segment, both ends included. Clipped segments lie
+    // within a pixel of the plot, which the map's margin holds; anything else
+    // is clamped onto the margin.
+    auto clampX = [this](int v) { return std::clamp(v + 1, 0, coverageWidth - 1); };
+    auto clampY = [this](int v) { return std::clamp(v + 1, 0, coverageHeight - 1); };
+    const int x0 = clampX(s.x0), y0 = clampY(s.y0), x1 = clampX(s.x1), y1 = clampY(s.y1);
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const std::ptrdiff_t stepX = x0 < x1 ? 1 : -1;
+    const std::ptrdiff_t stepY = y0 < y1 ? coverageWidth : -std::ptrdiff_t(coverageWidth);
+    std::uint8_t* cell = coverage.data() + std::ptrdiff_t(y0) * coverageWidth + x0;
+    std::uint8_t missing = 0;
+    int error = dx + dy;
+    for (int steps = std::max(dx, -dy);; --steps) {
+        missing |= std::uint8_t(*cell ^ 1);
+        *cell = 1;
+        if (steps == 0)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            cell += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            cell += stepY;
+        }
+    }
+    return missing != 0;
+}
+
 void KxPlotReducer::reduceLines(const KxPlotTrace& xs, const KxPlotTrace& ys, double from, double to,
                                 const KxPlotMapping& m, std::vector<KxPlotSegment>& out)
 {
     out.clear();
-    seen.clear();
+    resetCoverage(m);
     samplesRead = 0;
     const double left = -1, top = -1, right = m.width + 1, bottom = m.height + 1;
     auto inside = [&](const Pixel& p) { return p.col >= left && p.col <= right && p.row >= top && p.row <= bottom; };
@@ -120,9 +147,7 @@ void KxPlotReducer::reduceLines(const KxPlotTrace& xs, const KxPlotTrace& ys, do
                  KxCoordinates::round(y1)};
         }
         previous = p;
-        if (s.x0 == s.x1 && s.y0 == s.y1 && !out.empty())
-            return;
-        if (seen.insert(segmentKey(s)).second)
+        if (cover(s))
             out.push_back(s);
     });
 }
@@ -131,7 +156,7 @@ void KxPlotReducer::reduceDots(const KxPlotTrace& xs, const KxPlotTrace& ys, dou
                                const KxPlotMapping& m, std::vector<KxPlotSegment>& out)
 {
     out.clear();
-    seen.clear();
+    resetCoverage(m);
     samplesRead = 0;
     forEachPair(xs, ys, from, to, [&](double, double x, double y) {
         ++samplesRead;
@@ -140,7 +165,8 @@ void KxPlotReducer::reduceDots(const KxPlotTrace& xs, const KxPlotTrace& ys, dou
         const Pixel p = toPixel(m, x, y);
         if (p.col < 0 || p.col > m.width || p.row < 0 || p.row > m.height)
             return;
-        if (seen.insert(pixelKey(p.col, p.row)).second)
-            out.push_back({p.col, p.row, p.col, p.row});
+        const KxPlotSegment dot{p.col, p.row, p.col, p.row};
+        if (cover(dot))
+            out.push_back(dot);
     });
 }

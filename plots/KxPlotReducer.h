@@ -2,7 +2,6 @@
 #include "platform/core/WavemillExport.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 // One trace as the XY plot reads it: ascending sample times, raw samples and
@@ -47,13 +46,14 @@ struct WAVEMILL_EXPORT KxPlotSegment
 // Only the samples whose time lies in the window are read: the ends are found
 // by binary search and the other trace is walked with a cursor.
 //
-// Lines: consecutive samples in the same pixel collapse into one vertex, a
-// segment between two pixels that was drawn already is not drawn again, and
+// Lines: consecutive samples in the same pixel collapse into one vertex,
 // segments are clipped to the plot (one pixel beyond it), so segments crossing
-// the plot are kept even when both ends lie outside. A sample whose X or Y is
-// not finite breaks the line. The result covers the same pixels as drawing every
-// segment, with at most one segment per pair of pixels; where samples move by a
-// pixel or less that is at most eight segments per pixel.
+// the plot are kept even when both ends lie outside, and a segment is kept only
+// when it reaches a pixel no kept segment has reached (each segment's pixels
+// are walked on a coverage map of the plot). A sample whose X or Y is not
+// finite breaks the line. So every pixel the whole path touches is touched by
+// a kept segment, no extreme is lost, and the device gets at most one segment
+// per pixel of the plot however many samples lie in the window.
 class WAVEMILL_EXPORT KxPlotReducer
 {
 public:
@@ -77,7 +77,12 @@ public:
                      double bottom);
 
 private:
-    std::unordered_set<std::uint64_t> seen;
+    // Marks a segment's pixels; true when one of them was not marked yet.
+    bool cover(const KxPlotSegment& s);
+    void resetCoverage(const KxPlotMapping& m);
+
+    std::vector<std::uint8_t> coverage;
+    int coverageWidth = 0, coverageHeight = 0;
     long long samplesRead = 0;
 };
 
