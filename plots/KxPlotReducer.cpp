@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr size_t kWalkedSlots = size_t(1) << 16;
+
 struct Pixel
 {
     double x, y;   // unrounded
@@ -76,6 +78,7 @@ void KxPlotReducer::resetCoverage(const KxPlotMapping& m)
     coverageWidth = std::max(0, m.width) + 3;
     coverageHeight = std::max(0, m.height) + 3;
     coverage.assign(size_t(coverageWidth) * size_t(coverageHeight), 0);
+    walked.assign(kWalkedSlots, ~std::uint64_t(0));
 }
 
 bool KxPlotReducer::cover(const KxPlotSegment& s)
@@ -86,6 +89,12 @@ bool KxPlotReducer::cover(const KxPlotSegment& s)
     auto clampX = [this](int v) { return std::clamp(v + 1, 0, coverageWidth - 1); };
     auto clampY = [this](int v) { return std::clamp(v + 1, 0, coverageHeight - 1); };
     const int x0 = clampX(s.x0), y0 = clampY(s.y0), x1 = clampX(s.x1), y1 = clampY(s.y1);
+    const std::uint64_t key = std::uint64_t(std::uint16_t(x0)) << 48 | std::uint64_t(std::uint16_t(y0)) << 32 |
+                              std::uint64_t(std::uint16_t(x1)) << 16 | std::uint16_t(y1);
+    std::uint64_t& slot = walked[size_t((key * 0x9E3779B97F4A7C15ull) >> 48)];
+    if (slot == key)
+        return false;
+    slot = key;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const std::ptrdiff_t stepX = x0 < x1 ? 1 : -1;
     const std::ptrdiff_t stepY = y0 < y1 ? coverageWidth : -std::ptrdiff_t(coverageWidth);

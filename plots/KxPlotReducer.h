@@ -82,6 +82,9 @@ private:
     void resetCoverage(const KxPlotMapping& m);
 
     std::vector<std::uint8_t> coverage;
+    // Segments walked already (direct-mapped by a hash of their ends): a
+    // retraced path repeats them, and a repeat adds no pixel.
+    std::vector<std::uint64_t> walked;
     int coverageWidth = 0, coverageHeight = 0;
     long long samplesRead = 0;
 };
