@@ -533,23 +533,11 @@ void KxGraphPanelAnalog::Serialize(CArchive& archive)
         meterEnabled = bits.isSet(4);
     }
     if (version > 1) {
-        // The meter was read as a child already; the reference names the same
-        // object, so only the pointer is taken.
-        CObject* object = nullptr;
-        archive >> object;
-        auto* stored = dynamic_cast<KxGraphMeter*>(object);
-        if (stored && !isChild(stored)) {
-            if (meter && meter != stored) {
-                KxGraphMeter* old = meter;
-                remove(old);
-                delete old;
-            }
-            stored->setName("meter");
-            add(stored);
-        } else if (!stored && object) {
-            delete object;
-        }
-        meter = stored;
+        // The meter is stored with the children, so this field only links to
+        // it: a link to anything but a meter child of this graph is ignored.
+        auto* stored = static_cast<KxGraphMeter*>(archive.ReadLinkedObject(RUNTIME_CLASS(KxGraphMeter)));
+        meter = stored && stored->getParent() == this ? stored
+                                                      : dynamic_cast<KxGraphMeter*>(findComponent("meter"));
     }
     if (version > 2)
         archive >> autoMax >> autoMin;
