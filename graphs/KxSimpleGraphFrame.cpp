@@ -1,6 +1,7 @@
 #include "graphs/KxSimpleGraphFrame.h"
 
 #include "controls/KxLabel.h"
+#include "graphs/KxBarGraphPanel.h"
 #include "framework/KxEvent.h"
 #include "framework/KxPanel.h"
 #include "graphs/KxCurve.h"
@@ -159,8 +160,12 @@ void KxSimpleGraphFrame::addAnalogGraph()
 
 void KxSimpleGraphFrame::addDigitalGraph() { replaceGraph(new KxGraphPanelDigital(), "KXSGRAPHPANELDIGITAL"); }
 
-// The bar graph panel is not part of the library yet: nothing is added.
-void KxSimpleGraphFrame::addBarGraph() {}
+void KxSimpleGraphFrame::addBarGraph()
+{
+    auto* graph = new KxBarGraphPanel(false);
+    graph->setLegendMode(0);
+    replaceGraph(graph, "KXSBARGRAPHPANEL");
+}
 
 bool KxSimpleGraphFrame::getFlag(int bit) const
 {

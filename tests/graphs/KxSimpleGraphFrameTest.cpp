@@ -4,6 +4,7 @@
 #include "controls/KxLabel.h"
 #include "framework/KxCanvas.h"
 #include "framework/KxEvent.h"
+#include "graphs/KxBarGraphPanel.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphClient.h"
 #include "graphs/KxGraphPanelAnalog.h"
@@ -241,7 +242,13 @@ TEST(KxSimpleGraphFrame, RemoveCurveFindsOnlyTheGraphsOwnCurves)
 TEST(KxSimpleGraphFrame, HoldsOneGraphAndANewOneReplacesIt)
 {
     Frame f(false);
+    f.frame->addBarGraph();
+    auto* bar = dynamic_cast<KxBarGraphPanel*>(f.graph());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(bar->getMenu().GetString(), "KXSBARGRAPHPANEL");
+    EXPECT_EQ(bar->getLegendMode(), 0);
     f.frame->addDigitalGraph();
+    EXPECT_EQ(f.frame->getClient()->getComponentCount(), 1) << "the bar graph was replaced";
     auto* digital = dynamic_cast<KxGraphPanelDigital*>(f.graph());
     ASSERT_NE(digital, nullptr);
     EXPECT_STREQ(digital->getMenu().GetString(), "KXSGRAPHPANELDIGITAL");
