@@ -7,6 +7,8 @@
 #include "graphs/KxGraphFrame.h"
 #include "graphs/KxGraphPanel.h"
 #include "graphs/KxGraphPanelDigital.h"
+#include "plots/KxPlotFrame.h"
+#include "plots/KxPlotPanel.h"
 #include "platform/core/WavemillExport.h"
 #include "platform/ui/ControlModule.h"
 
@@ -96,10 +98,17 @@ public:
         : m_class(kind)
     {
         auto* canvas = new KxCanvas;
-        m_frame = new KxGraphFrame(false, true);
-        m_frame->create();
-        m_frame->setName("frame");
-        canvas->add(m_frame);
+        KxFrame* root = nullptr;
+        if (m_class.xy) {
+            m_plot = new KxPlotFrame();
+            root = m_plot;
+        } else {
+            m_frame = new KxGraphFrame(false, true);
+            root = m_frame;
+        }
+        root->create();
+        root->setName("frame");
+        canvas->add(root);
         m_window = std::make_unique<KxCanvasWnd>(canvas);
         // A control is part of its dialog from the start: no roll-down.
         m_window->setAnimate(false);
@@ -112,8 +121,9 @@ public:
         const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
         const int width = init.extentX > 0 ? std::min(toPixels(init.extentX), windowWidth) : windowWidth;
         const int height = init.extentY > 0 ? std::min(toPixels(init.extentY), windowHeight) : windowHeight;
-        m_frame->setBounds(CRect(0, 0, width, height));
-        addGraph();
+        root->setBounds(CRect(0, 0, width, height));
+        if (m_frame)
+            addGraph();
         canvas->layoutAll();
         canvas->invalidate(true);
     }
@@ -137,24 +147,25 @@ public:
         if (dispatch == 5 || dispatch == 6) {
             if (!isSet)
                 return InvokeStatus::BadArguments;
-            if (dispatch == 5)
-                m_frame->enableUserOperations(args[0].int16 > 0);
-            else
-                m_frame->enableDefaultOperations(args[0].int16 > 0);
+            const bool on = args[0].int16 > 0;
+            if (m_frame && dispatch == 5)
+                m_frame->enableUserOperations(on);
+            else if (m_frame)
+                m_frame->enableDefaultOperations(on);
+            else if (on) // the plot frame's graph takes the mode the same way
+                m_plot->getPlot()->setOpMode(dispatch == 5 ? 1 : 0);
             return InvokeStatus::Done;
         }
         if (dispatch == 2) {
             if (!isGet)
                 return InvokeStatus::BadArguments;
-            KxVector<KxCurve> curves;
-            m_frame->getCurveList(curves);
-            result = ControlValue::ofInt16(std::int16_t(curves.size()));
+            result = ControlValue::ofInt16(std::int16_t(curveCount()));
             return InvokeStatus::Done;
         }
         if ((!m_class.xy && dispatch == 1) || (m_class.xy && (dispatch == 57 || dispatch == 58))) {
             if (!isData)
                 return InvokeStatus::BadArguments;
-            addCurve(args[0].doubles, args[1].int32, args[2].real, args[3].real, args[4].text);
+            addCurve(dispatch, args[0].doubles, args[1].int32, args[2].real, args[3].real, args[4].text);
             return InvokeStatus::Done;
         }
         for (const Toggle& toggle : m_class.toggles) {
@@ -209,13 +220,49 @@ private:
         m_frame->focusGraph(bars);
     }
 
-    KxGraphPanel* graph() const { return m_frame->getActiveGraph(); }
+    KxGraphPanel* graph() const { return m_frame ? m_frame->getActiveGraph() : m_plot->getPlot(); }
+
+    std::vector<KxGraphPanel*> graphs() const
+    {
+        std::vector<KxGraphPanel*> all;
+        if (m_plot) {
+            all.push_back(m_plot->getPlot());
+            return all;
+        }
+        KxVector<KxGraphPanel> list;
+        m_frame->getGraphList(list);
+        for (KxGraphPanel* g : list)
+            all.push_back(g);
+        return all;
+    }
+
+    int curveCount() const
+    {
+        KxVector<KxCurve> curves;
+        if (m_frame) {
+            m_frame->getCurveList(curves);
+            return curves.size();
+        }
+        m_plot->getXAxisCurveList(curves);
+        m_plot->getYAxisCurveList(curves);
+        return curves.size();
+    }
     KxGraphPanelDigital* digital() const { return dynamic_cast<KxGraphPanelDigital*>(graph()); }
 
-    void addCurve(const double* values, std::int32_t count, double from, double to, const std::string& name)
+    void addCurve(long dispatch, const double* values, std::int32_t count, double from, double to,
+                  const std::string& name)
     {
         if (!values || count <= 0)
             return;
+        if (m_plot) {
+            if (dispatch == 57)
+                m_plot->insertXCurve(values, count, from, to, name.c_str());
+            else
+                m_plot->insertYCurve(values, count, from, to, name.c_str());
+            m_plot->resetZoom();
+            repaint();
+            return;
+        }
         m_frame->insertCurve(values, count, from, to, name.c_str());
         m_frame->resetZoom();
         if (m_panMode)
@@ -249,15 +296,13 @@ private:
     void set(Feature feature, std::int16_t value)
     {
         const bool on = value > 0;
-        KxVector<KxGraphPanel> graphs;
-        m_frame->getGraphList(graphs);
         switch (feature) {
         case Feature::Markers:
             if (get(Feature::Markers) != on)
                 m_frame->toggleMarkers();
             break;
         case Feature::CrossHair:
-            for (KxGraphPanel* g : graphs)
+            for (KxGraphPanel* g : graphs())
                 g->setCrossHairEnabled(on);
             break;
         case Feature::PanMode:
@@ -268,7 +313,7 @@ private:
                 m_frame->resetZoomX();
             break;
         case Feature::Invert:
-            for (KxGraphPanel* g : graphs)
+            for (KxGraphPanel* g : graphs())
                 g->setInvertColors(on);
             break;
         case Feature::Grids: m_frame->setFlag(KxGraphPanel::GRID_LINES, on); break;
@@ -317,13 +362,18 @@ private:
 
     void repaint()
     {
-        m_frame->invalidate(true);
+        if (m_frame)
+            m_frame->invalidate(true);
+        else
+            m_plot->invalidate(true);
         if (m_window && m_window->GetSafeHwnd())
             m_window->Invalidate(FALSE);
     }
 
     const ControlClass& m_class;
-    KxGraphFrame* m_frame = nullptr; // owned by the canvas
+    // One of the two frames, owned by the canvas.
+    KxGraphFrame* m_frame = nullptr;
+    KxPlotFrame* m_plot = nullptr;
     std::unique_ptr<KxCanvasWnd> m_window;
     bool m_panMode = false;
     bool m_minorGrids = false;

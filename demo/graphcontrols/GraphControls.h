@@ -46,7 +46,8 @@
 //   D1 a curve as above   S15/G16 grid lines   S9/G10 hatched bars
 //   S21/G22 cross hair
 // {...0136} XY plot (plot frame):
-//   D57 the X curve: n samples named name, the plot's X range a to b
-//   D58 the Y curve: likewise for Y; once both exist they are plotted
-//       against each other
+//   D57 an X curve: n samples from time a to time b, named name
+//   D58 a Y curve: likewise; the plot draws the Y curves against the X
+//       curves over the aperture window
+//   (S5 and S6 set the plot's operation mode as the graph frame does)
 //   S23/G24 cross hair   S7/G8 inverted colours
