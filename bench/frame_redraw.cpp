@@ -138,6 +138,24 @@ void BM_ReadFloor(benchmark::State& state)
     state.counters["read"] = read;
 }
 
+// A marker moved by the user: the axis value copied into every graph, the
+// read-outs and each graph's meter refreshed (the repaint is the redraw above).
+void BM_MarkerMove(benchmark::State& state)
+{
+    Stack& s = stack();
+    zoomTo(s, 100);
+    if (!(s.frame->getMarkerXPosition() == s.frame->getMarkerXPosition()))
+        s.frame->toggleMarkers();
+    const double span = s.last - s.first;
+    int step = 0;
+    for (auto _ : state) {
+        s.frame->setMarkerXPosition(s.first + span * ((step++ % 97) + 1) / 100.0);
+        benchmark::DoNotOptimize(s.frame->getMarkerXPosition());
+    }
+    state.counters["graphs"] = kGraphs;
+}
+BENCHMARK(BM_MarkerMove)->Unit(benchmark::kMicrosecond);
+
 void zooms(benchmark::internal::Benchmark* b)
 {
     b->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -2,6 +2,7 @@
 
 #include "controls/KxLabel.h"
 #include "framework/KxCanvas.h"
+#include "framework/KxEvent.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxCurveClient.h"
 #include "graphs/KxDefaultMeter.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -258,4 +260,56 @@ TEST(KxGraphPanelAnalog, PropertiesDialogAppliesChangedFieldsAndRefusesBadNumber
     graph.getYRange(lo, hi);
     EXPECT_EQ(lo, yMin);
     EXPECT_EQ(hi, yMax);
+}
+
+namespace {
+
+// A parent that keeps the commands and actions that reach it.
+class CommandSink : public KxContainer
+{
+public:
+    bool onCommand(KxEvent& e) override
+    {
+        codes.push_back(int(e.code));
+        sources.push_back(e.source);
+        actions.push_back(e.action.c_str());
+        return true;
+    }
+    std::vector<int> codes;
+    std::vector<CObject*> sources;
+    std::vector<std::string> actions;
+};
+
+} // namespace
+
+TEST(KxCurveClient, CurveActionsBecomeCommandsForTheParent)
+{
+    CommandSink parent;
+    auto* client = new KxCurveClient;
+    client->create();
+    client->setMaximumCurves(3);
+    parent.add(client);
+    auto* bottom = new KxCurve;
+    client->add(bottom);
+    auto* top = new KxCurve;
+    client->add(top);
+    ASSERT_EQ(client->getComponent(0), top);
+    parent.codes.clear();
+    parent.actions.clear();
+    parent.sources.clear();
+
+    bottom->actionEvent("activate");
+    EXPECT_EQ(client->getComponent(0), bottom);
+    EXPECT_EQ(client->getActiveCurve(), bottom);
+    ASSERT_FALSE(parent.actions.empty());
+    EXPECT_EQ(parent.actions.back(), "component_activated");
+
+    top->actionEvent("CLIP.ALL");
+    ASSERT_FALSE(parent.codes.empty());
+    EXPECT_EQ(parent.codes.back(), KxCurveClient::CLIP_ALL_COMMAND);
+    EXPECT_EQ(parent.sources.back(), top);
+    EXPECT_EQ(parent.actions.back(), "CLIP.ALL");
+    bottom->actionEvent("CLIP.RANGE");
+    EXPECT_EQ(parent.codes.back(), KxCurveClient::CLIP_RANGE_COMMAND);
+    EXPECT_EQ(client->getActiveCurve(), bottom);
 }
