@@ -7,6 +7,8 @@
 #include "framework/KxEvent.h"
 #include "framework/KxFrame.h"
 #include "graphics/KxGraphics.h"
+#include "graphs/KxAnnotation.h"
+#include "graphs/KxAnnotationPane.h"
 #include "graphs/KxCurve.h"
 #include "platform/core/CArchive.h"
 #include "platform/gdi/CFont.h"
@@ -199,7 +201,80 @@ void KxGraphPanel::releaseFonts()
     pMedFont = pFont = nullptr;
 }
 
-void KxGraphPanel::create() { KxPanel::create(); }
+void KxGraphPanel::create()
+{
+    KxPanel::create();
+    // A panel read back or copied has its pane among its children already.
+    if (getAnnotationPane())
+        return;
+    auto* pane = new KxAnnotationPane;
+    pane->create();
+    add(pane);
+    pane->setBounds(plotRect);
+}
+
+// ---- annotations ------------------------------------------------------------------------
+
+KxAnnotationPane* KxGraphPanel::getAnnotationPane() const
+{
+    return dynamic_cast<KxAnnotationPane*>(findComponent("KxAnnotationPane"));
+}
+
+bool KxGraphPanel::addAnnotation(KxAnnotation* annotation)
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    return pane && pane->addAnnotation(annotation);
+}
+
+bool KxGraphPanel::removeAnnotation(const char* name)
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    return pane && pane->removeAnnotation(name);
+}
+
+void KxGraphPanel::removeAllAnnotations()
+{
+    if (KxAnnotationPane* pane = getAnnotationPane())
+        pane->removeAllAnnotations();
+}
+
+void KxGraphPanel::getAnnotationList(KxVector<KxAnnotation>& list) const
+{
+    if (KxAnnotationPane* pane = getAnnotationPane())
+        pane->getAnnotationList(list);
+}
+
+void KxGraphPanel::setAnnotationPaneVisible(bool on)
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    if (!pane)
+        return;
+    if (!on && pane->isEnabled())
+        setAnnotationPaneActive(false);
+    pane->setVisible(on);
+}
+
+bool KxGraphPanel::isAnnotationPaneVisible() const
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    return pane && pane->isVisible();
+}
+
+void KxGraphPanel::setAnnotationPaneActive(bool on)
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    if (!pane)
+        return;
+    pane->setEnabled(on);
+    for (int i = 0; i < pane->getComponentCount(); ++i)
+        pane->getComponent(i)->setEnabled(on);
+}
+
+bool KxGraphPanel::isAnnotationPaneActive() const
+{
+    KxAnnotationPane* pane = getAnnotationPane();
+    return pane && pane->isEnabled();
+}
 
 int KxGraphPanel::dotsPerGrid() const { return KxCanvas::getDotsPerGrid(); }
 
@@ -383,7 +458,10 @@ void KxGraphPanel::setMinimumCurves(int n)
         minimumCurves = n;
 }
 
-bool KxGraphPanel::canContain(KxComponent* component) { return dynamic_cast<KxCurve*>(component) != nullptr; }
+bool KxGraphPanel::canContain(KxComponent* component)
+{
+    return dynamic_cast<KxCurve*>(component) != nullptr || dynamic_cast<KxAnnotationPane*>(component) != nullptr;
+}
 
 void KxGraphPanel::componentAdded(KxComponent* c)
 {
@@ -1228,6 +1306,20 @@ void KxGraphPanel::doLayout()
     if (plot.bottom < plot.top)
         plot.bottom = plot.top;
     plotRect = plot;
+    if (KxAnnotationPane* pane = getAnnotationPane()) {
+        pane->setBounds(plotRect);
+        if (!previousPlotRect.IsRectEmpty() && !plotRect.IsRectEmpty() && previousPlotRect != plotRect) {
+            const double sx = double(plotRect.Width()) / previousPlotRect.Width();
+            const double sy = double(plotRect.Height()) / previousPlotRect.Height();
+            auto scaled = [](double v, double ratio) { return KxCoordinates::truncate(v * ratio + 0.5); };
+            for (int i = 0; i < pane->getComponentCount(); ++i) {
+                KxComponent* annotation = pane->getComponent(i);
+                const CRect b = annotation->getBounds();
+                annotation->setBounds(CRect(scaled(b.left, sx), scaled(b.top, sy), scaled(b.right, sx),
+                                            scaled(b.bottom, sy)));
+            }
+        }
+    }
     previousPlotRect = plotRect;
     layoutLegend();
 }
@@ -1482,6 +1574,11 @@ bool KxGraphPanel::processKeyEvent(KxEvent& e)
         return true;
     case 'C': case 'c': setCrossHairEnabled(!crossHairEnabled); return true;
     case 'O': case 'o': setOffsetEnabled(!offsetEnabled); return true;
+    case 'A': setAnnotationPaneActive(!isAnnotationPaneActive()); return true;
+    case 'a':
+        setAnnotationPaneVisible(!isAnnotationPaneVisible());
+        repaint();
+        return true;
     case ' ': case '\t': return true;
     default: return KxPanel::processKeyEvent(e);
     }

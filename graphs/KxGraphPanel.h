@@ -11,6 +11,8 @@
 #include <vector>
 
 class CFont;
+class KxAnnotation;
+class KxAnnotationPane;
 class KxFrame;
 class KxRecordProducer;
 
@@ -199,6 +201,21 @@ public:
     void removeGraph();
     void raiseGraph();
     void lowerGraph();
+
+    // ---- annotations (in the pane create() adds) -----------------------------------------
+    // The child named "KxAnnotationPane", or null.
+    KxAnnotationPane* getAnnotationPane() const;
+    // These forward to the pane; without one they do nothing and return false.
+    bool addAnnotation(KxAnnotation* annotation);
+    bool removeAnnotation(const char* name);
+    void removeAllAnnotations();
+    void getAnnotationList(KxVector<KxAnnotation>& list) const;
+    // Hiding an active pane first makes it inactive.
+    void setAnnotationPaneVisible(bool on);
+    bool isAnnotationPaneVisible() const;
+    // Enables or disables the pane and each annotation in it.
+    void setAnnotationPaneActive(bool on);
+    bool isAnnotationPaneActive() const;
 
     // ---- overlays drawn in XOR over the finished picture --------------------------------
     // Draws, or erases when drawn already, the vertical hair line at value x in
