@@ -867,12 +867,12 @@ void KxPlotPanel::drawCurveSegments(KxGraphics& g, KxCurve* curveX, KxCurve* cur
         return;
     }
     reducer.reduceLines(xs, ys, from, to, m, segments);
+    // The context's window origin already places the plot's corner.
     CDC* device = g.getDC();
-    const CPoint origin = g.getOrigin();
     bool penAt = false;
     CPoint at;
     for (const KxPlotSegment& s : segments) {
-        const CPoint a = origin + CPoint(s.x0, s.y0), b = origin + CPoint(s.x1, s.y1);
+        const CPoint a(s.x0, s.y0), b(s.x1, s.y1);
         if (!penAt || at != a)
             device->MoveTo(a);
         device->LineTo(b);

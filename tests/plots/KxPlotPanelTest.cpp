@@ -300,6 +300,40 @@ TEST(KxPlotPanel, ScatterOfManyPointsDrawsEachPixelOnce)
     EXPECT_LT(dots.size(), 4000u);
 }
 
+TEST(KxPlotPanel, LinesAreDrawnAtTheirPlotPixels)
+{
+    auto plot = makePlot(400, 500);
+    plot->setXInterEnabled(false);
+    plot->setYInterEnabled(false);
+    plot->setGridEnabled(false);
+    // A diagonal from (-40, -40) to (40, 40) over 1000 samples.
+    plot->getXAxisList()->add(makeCurve("x", 1001, 0, 0.08, [](double t) { return t - 40; }));
+    plot->getYAxisList()->add(makeCurve("y", 1001, 0, 0.08, [](double t) { return t - 40; }));
+    plot->getXAxisList()->getCurveAt(0)->setLineColor(0x000000, false);
+    const QImage image = controls_test::paintImage(*plot, 400, 500);
+    const CRect r = plot->getPlotRectangle();
+    auto dark = [&](double x, double y) {
+        const int col = r.left + plot->toLogicalX(x), row = r.top + plot->toLogicalY(y);
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                n += controls_test::colourAt(image, col + dx, row + dy) != 0xFFFFFF;
+        return n > 0;
+    };
+    for (double v : {-30.0, 0.0, 25.0})
+        EXPECT_TRUE(dark(v, v)) << v;
+    EXPECT_FALSE(dark(20, -20));
+    // Half the aperture: the first half of the diagonal only.
+    plot->setAperture(0.0, 0.5);
+    const QImage half = controls_test::paintImage(*plot, 400, 500);
+    auto darkIn = [&](const QImage& img, double v) {
+        const int col = r.left + plot->toLogicalX(v), row = r.top + plot->toLogicalY(v);
+        return controls_test::colourAt(img, col, row) != 0xFFFFFF || controls_test::colourAt(img, col, row - 1) != 0xFFFFFF;
+    };
+    EXPECT_TRUE(darkIn(half, -20));
+    EXPECT_FALSE(darkIn(half, 20));
+}
+
 TEST(KxPlotPanel, CopyIncludesTheLastSampleOfTheAperture)
 {
     auto plot = makePlot();
