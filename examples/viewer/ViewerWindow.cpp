@@ -12,6 +12,7 @@
 #include "platform/core/CFile.h"
 #include "platform/core/CFileException.h"
 #include "platform/ui/CMessageBox.h"
+#include "plots/KxPlotFrame.h"
 #include "records/KxComtradeReader.h"
 #include "records/KxRecord.h"
 
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMimeData>
@@ -170,7 +172,10 @@ ViewerWindow::ViewerWindow() : m_document(std::make_unique<KxDocument>())
     buildMenus();
     resize(1280, 860);
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] { updateMarkerStatus(); });
+    connect(timer, &QTimer::timeout, this, [this] {
+        updateMarkerStatus();
+        followMarkersInXYPlot();
+    });
     timer->start(200);
 }
 
@@ -178,6 +183,7 @@ ViewerWindow::~ViewerWindow()
 {
     // The view goes before the document that owns its canvas, the document
     // (and its curves) before the record they observe.
+    m_xy.reset();
     m_view.reset();
     m_document.reset();
     m_record.reset();
@@ -247,6 +253,8 @@ void ViewerWindow::buildMenus()
     view->addAction("Toggle &Markers\tM", this, [frameCommand] { frameCommand(102); });
     view->addAction("&Reset Zoom\tR", this, [frameCommand] { frameCommand(120); });
     view->addAction("&Grid Lines\tG", this, [frameCommand] { frameCommand(105); });
+    view->addSeparator();
+    view->addAction("&XY Plot...", this, [this] { chooseXYChannels(); });
 }
 
 void ViewerWindow::reportError(const QString& title, const QString& text)
@@ -344,6 +352,8 @@ bool ViewerWindow::openRecord(const QString& path)
 
 void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document)
 {
+    // The XY view shows the old record.
+    m_xy.reset();
     if (!document) {
         document = std::make_unique<KxDocument>();
         auto* sheet = new KxCanvas;
@@ -657,4 +667,125 @@ void ViewerWindow::copyVisibleData()
     data->setImageData(m_view->frameWidget()->grab().toImage());
     QGuiApplication::clipboard()->setMimeData(data);
     statusBar()->showMessage("The visible data and a picture of the graphs are on the clipboard");
+}
+
+// ---- XY view -------------------------------------------------------------------------------------------
+
+// A plot frame on a canvas of its own, shown in its own window.
+struct ViewerWindow::XYView
+{
+    QWidget window;
+    KxCanvas* canvas = new KxCanvas; // owned
+    std::unique_ptr<KxCanvasView> view;
+    double markerX = NAN, markerO = NAN; // the marker times last followed
+
+    ~XYView()
+    {
+        view.reset();
+        delete canvas;
+    }
+};
+
+KxPlotFrame* ViewerWindow::xyPlot() const
+{
+    return m_xy && m_xy->canvas->getComponentCount() > 0 ? dynamic_cast<KxPlotFrame*>(m_xy->canvas->getComponent(0))
+                                                         : nullptr;
+}
+
+void ViewerWindow::chooseXYChannels()
+{
+    if (!m_record || m_record->analogCount == 0)
+        return;
+    QStringList names;
+    for (int i = 0; i < m_record->analogCount; ++i) {
+        m_record->selectTrace(i);
+        names << QString("%1  %2").arg(i + 1).arg(QString::fromUtf8(m_record->getTraceName().c_str()));
+    }
+    bool ok = false;
+    const QString x = QInputDialog::getItem(this, "XY Plot", "X channel (for example a voltage):", names, 0, false, &ok);
+    if (!ok)
+        return;
+    const QString y = QInputDialog::getItem(this, "XY Plot", "Y channel (for example a current):", names,
+                                            std::min(1, int(names.size()) - 1), false, &ok);
+    if (ok)
+        showXYPlot(int(names.indexOf(x)), int(names.indexOf(y)));
+}
+
+bool ViewerWindow::showXYPlot(int xChannel, int yChannel)
+{
+    if (!m_record || xChannel < 0 || yChannel < 0 || xChannel >= m_record->analogCount ||
+        yChannel >= m_record->analogCount)
+        return false;
+    m_xy.reset();
+    auto xy = std::make_unique<XYView>();
+    auto* plotFrame = new KxPlotFrame(0);
+    plotFrame->create();
+    xy->canvas->add(plotFrame);
+    auto curveOf = [&](int channel) {
+        auto* curve = new KxCurve;
+        curve->setName(m_record->getSource().c_str());
+        curve->setUnits(m_record->analogUnits[size_t(channel)].c_str());
+        curve->setAnalogState(true);
+        m_record->selectTrace(channel);
+        curve->yScale = m_record->getTraceScale();
+        curve->yOffset = m_record->getTraceOffset();
+        curve->setProducer(m_record.get());
+        return curve;
+    };
+    KxCurve* xCurve = curveOf(xChannel);
+    if (!plotFrame->addXCurve(xCurve))
+        delete xCurve;
+    KxCurve* yCurve = curveOf(yChannel);
+    if (!plotFrame->addYCurve(yCurve))
+        delete yCurve;
+    if (KxPlotPanel* plot = plotFrame->getPlot()) {
+        plot->setMarkersEnabled(true);
+        plot->setXAxisTitleLabel(xCurve->getText());
+        plot->setYAxisTitleLabel(yCurve->getText());
+    }
+    if (auto* header = dynamic_cast<KxLabel*>(plotFrame->findComponent("header")))
+        header->setText(QString("%1 against %2").arg(yCurve->getText().GetString(), xCurve->getText().GetString())
+                            .toUtf8()
+                            .constData());
+    auto* layout = new QVBoxLayout(&xy->window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    xy->view = std::make_unique<KxCanvasView>(xy->canvas);
+    xy->view->CreateInWidget(&xy->window);
+    layout->addWidget(xy->view->frameWidget());
+    xy->window.setWindowTitle("XY Plot - Wavemill record viewer");
+    xy->window.resize(640, 720);
+    layout->activate();
+    xy->view->fitCanvasToClient();
+    plotFrame->setBounds(xy->canvas->getExtents());
+    plotFrame->layoutAll();
+    m_xy = std::move(xy);
+    followMarkersInXYPlot();
+    if (!offscreen())
+        m_xy->window.show();
+    return true;
+}
+
+void ViewerWindow::followMarkersInXYPlot()
+{
+    KxGraphFrame* f = frame();
+    KxPlotFrame* plotFrame = xyPlot();
+    if (!f || !plotFrame)
+        return;
+    const double x = f->getMarkerXPosition();
+    const double o = f->getMarkerOPosition();
+    double lo = 0, hi = 0;
+    plotFrame->findZExtents(lo, hi);
+    const double span = hi - lo;
+    if (!std::isfinite(x) || !std::isfinite(o) || !(span > 0) || (x == m_xy->markerX && o == m_xy->markerO))
+        return;
+    m_xy->markerX = x;
+    m_xy->markerO = o;
+    // The window between the markers, as fractions of the record.
+    const double from = (std::min(x, o) - lo) / span;
+    const double width = std::fabs(o - x) / span;
+    if (width > 0)
+        plotFrame->setAperture(from, width);
+    plotFrame->setMarkerPositions((x - lo) / span, (o - lo) / span);
+    plotFrame->updateMarkerLabels();
+    plotFrame->invalidate(false);
 }

@@ -11,6 +11,7 @@ class KxCanvas;
 class KxCanvasView;
 class KxDocument;
 class KxGraphFrame;
+class KxPlotFrame;
 class ViewerRecord;
 
 class ViewerWindow : public QMainWindow
@@ -44,14 +45,25 @@ public:
     // One line: the record, its channels and what the frame shows.
     QString summary() const;
 
+    // The XY view: analog channel yChannel against xChannel (0-based) over the
+    // graph frame's marker window, in a window of its own that follows the
+    // markers. False for a channel the record does not have.
+    bool showXYPlot(int xChannel, int yChannel);
+    KxPlotFrame* xyPlot() const;
+
 private:
     void buildMenus();
     void showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document);
     void reportError(const QString& title, const QString& text);
     void updateMarkerStatus();
+    void chooseXYChannels();
+    void followMarkersInXYPlot();
 
     std::unique_ptr<KxDocument> m_document;
     std::unique_ptr<KxCanvasView> m_view;
     std::unique_ptr<ViewerRecord> m_record;
     QString m_worksheetPath;
+    struct XYView;
+    // Observes the record: goes before it.
+    std::unique_ptr<XYView> m_xy;
 };
