@@ -6,6 +6,7 @@
 #include "framework/KxCanvas.h"
 #include "framework/KxEvent.h"
 #include "graphics/KxGraphics.h"
+#include "graphs/KxAnnotationPane.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphPanelDigitalDialog.h"
 #include "platform/core/CArchive.h"
@@ -241,9 +242,12 @@ void KxGraphPanelDigital::doLayout()
             plotRect.bottom = std::max(plotRect.top, plotRect.bottom - (3 * u / 2 + 2));
             spin->setBounds(CRect(client.left + 2, client.bottom - bottomMargin - u, leftMargin - 3 * u,
                                   client.bottom - 5 * bottomMargin / 4));
+            // The annotations keep their place: the base compares its own
+            // plot with the one it saw last, so only the pane follows here.
+            if (KxAnnotationPane* pane = getAnnotationPane())
+                pane->setBounds(plotRect);
         }
     }
-    previousPlotRect = plotRect;
     // 3. The read-out column.
     if (KxContainer* readout = getReadout()) {
         int bottom = client.bottom - bottomMargin;

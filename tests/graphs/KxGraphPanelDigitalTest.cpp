@@ -5,6 +5,8 @@
 #include "framework/KxEvent.h"
 #include "platform/ui/WinMessages.h"
 #include "graphics/KxGraphics.h"
+#include "graphs/KxAnnotationPane.h"
+#include "graphs/KxLine.h"
 #include "graphs/KxGraphFrame.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
@@ -223,6 +225,22 @@ TEST(KxGraphPanelDigital, NewSamplesOfACurveAreIndexedAgain)
     curve->actionEvent("update");
     panel->computeEdges(curve, 0, -1, edges);
     EXPECT_EQ(edges.size(), 4u);
+}
+
+TEST(KxGraphPanelDigital, AnnotationsStayPutWhenTheOffsetControlTakesItsRow)
+{
+    auto panel = makePanel();
+    panel->addCurve(makeCurve("a", 10, 0, 1, [](int i) { return double(i % 2); }));
+    KxAnnotationPane* pane = panel->getAnnotationPane();
+    ASSERT_NE(pane, nullptr);
+    auto* line = new KxLine;
+    line->setBounds(CRect(10, 10, 50, 40));
+    pane->addAnnotation(line);
+    panel->setOffsetEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        panel->layoutAll();
+    EXPECT_EQ(line->getBounds(), CRect(10, 10, 50, 40));
+    EXPECT_EQ(pane->getBounds(), panel->getPlotRectangle());
 }
 
 TEST(KxGraphPanelDigital, OneSampleDrawsNothingAndOnlyCurvesUpToTheMaximumAreTaken)
