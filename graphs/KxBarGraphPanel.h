@@ -116,9 +116,13 @@ public:
     int displayOption = BARS;
     KxGraphMeter* storedMeter = nullptr; // read from the archive, not otherwise used
 
+protected:
+    // Draws bars in the shapes of the display option, each in its curve's
+    // colour (bar.curve indexes the panel's curves), hatched with flag 2.
+    void drawBars(KxGraphics& g, const std::vector<detail::Bar>& bars) const;
+
 private:
     bool fitY(double lo, double hi);
-    void drawBars(KxGraphics& g, const std::vector<detail::Bar>& bars) const;
     bool suppressRescale = false; // the base's own rescale while a curve is added
     bool middleTracking = false;
 };
