@@ -12,7 +12,6 @@ IMPLEMENT_SERIAL(KxLightBar, KxComponent, 0)
 
 namespace {
 constexpr int LIGHT_BAR_VERSION = 1;
-constexpr int MAX_LEDS = 1000;
 } // namespace
 
 KxLightBar::KxLightBar(int orientation, int shape)
@@ -52,7 +51,7 @@ void KxLightBar::setLEDColors(int red, int green, int blue) { setLEDColors(RGB(r
 
 void KxLightBar::setNumberLEDs(int n)
 {
-    if (n >= 1 && n <= MAX_LEDS)
+    if (n >= 1)
         ledCount = n;
 }
 
@@ -103,12 +102,13 @@ void KxLightBar::paint(KxGraphics& g)
         CRect cell = area;
         bool on = false;
         if (orientation == ROW) {
-            cell.left = area.left + i * w / n;
-            cell.right = area.left + (i + 1) * w / n;
+            // In 64 bits: i * w overflows an int for large counts.
+            cell.left = area.left + int((long long)i * w / n);
+            cell.right = area.left + int((long long)(i + 1) * w / n);
             on = i < lit;
         } else {
-            cell.top = area.top + i * h / n;
-            cell.bottom = area.top + (i + 1) * h / n;
+            cell.top = area.top + int((long long)i * h / n);
+            cell.bottom = area.top + int((long long)(i + 1) * h / n);
             on = n - i <= lit;
         }
         drawLed(g, cell, on ? onColour : offColour, shape);

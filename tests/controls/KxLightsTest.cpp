@@ -98,6 +98,8 @@ TEST(LightBarTest, CountOfOneAndMoreIsTakenAndCopied)
     EXPECT_EQ(bar.getNumberLEDs(), 10);
     bar.setNumberLEDs(1);
     EXPECT_EQ(bar.getNumberLEDs(), 1);
+    bar.setNumberLEDs(5000);
+    EXPECT_EQ(bar.getNumberLEDs(), 5000);
     bar.setNumberLEDs(4);
     bar.setPosition(0.5);
     std::unique_ptr<KxLightBar> clone(dynamic_cast<KxLightBar*>(bar.clone()));
