@@ -7,6 +7,7 @@
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphFrame.h"
 #include "graphs/KxGraphPanel.h"
+#include "graphs/KxRecordArrangement.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CException.h"
 #include "platform/core/CFile.h"
@@ -37,7 +38,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -52,15 +52,12 @@ public:
     QString path;
     int analogCount = 0;
     int digitalCount = 0;
-    std::vector<std::string> analogUnits;
 };
 
 namespace {
 
 // Files above this size show a progress dialog while they are read.
 constexpr qint64 kProgressBytes = 4 * 1024 * 1024;
-// The graph panel's limit of curves per graph.
-constexpr int kCurvesPerGraph = 32;
 
 template <class Work>
 void guarded(Work&& work)
@@ -84,64 +81,6 @@ QString exceptionText(CException* e)
     char text[1024] = {};
     e->GetErrorMessage(text, sizeof text);
     return QString::fromUtf8(text);
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    const size_t first = text.find_first_not_of(' ');
-    const size_t last = text.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// Voltages, currents, then one group per other unit, in the order met.
-std::string groupOf(const std::string& units)
-{
-    const std::string u = lower(units);
-    if (u == "v" || u == "kv" || u == "mv" || u == "volt" || u == "volts")
-        return "Voltages";
-    if (u == "a" || u == "ka" || u == "ma" || u == "amp" || u == "amps" || u == "ampere" || u == "amperes")
-        return "Currents";
-    return u.empty() ? std::string("Other") : units;
-}
-
-struct ChannelGroup
-{
-    std::string name;
-    std::vector<int> channels;
-};
-
-std::vector<ChannelGroup> groupChannels(const ViewerRecord& record, int maximumGraphs)
-{
-    std::vector<ChannelGroup> groups;
-    auto place = [&](const std::string& name, int channel) {
-        for (ChannelGroup& g : groups)
-            if (g.name == name && int(g.channels.size()) < kCurvesPerGraph) {
-                g.channels.push_back(channel);
-                return;
-            }
-        if (int(groups.size()) < maximumGraphs) {
-            groups.push_back({name, {channel}});
-            return;
-        }
-        // More groups than graphs: the rest share the last graph that has room.
-        for (auto g = groups.rbegin(); g != groups.rend(); ++g)
-            if (int(g->channels.size()) < kCurvesPerGraph) {
-                g->channels.push_back(channel);
-                return;
-            }
-    };
-    for (const char* first : {"Voltages", "Currents"})
-        for (int i = 0; i < record.analogCount; ++i)
-            if (groupOf(record.analogUnits[size_t(i)]) == first)
-                place(first, i);
-    for (int i = 0; i < record.analogCount; ++i) {
-        const std::string name = groupOf(record.analogUnits[size_t(i)]);
-        if (name != "Voltages" && name != "Currents")
-            place(name, i);
-    }
-    return groups;
 }
 
 void appendNumber(QString& row, double v)
@@ -306,8 +245,6 @@ bool readRecord(const QString& path, ViewerRecord& record, QWidget* parent, std:
     const KxComtradeConfig& config = reader.getConfig();
     record.analogCount = int(config.analogs.size());
     record.digitalCount = int(config.digitals.size());
-    for (const KxComtradeAnalog& analog : config.analogs)
-        record.analogUnits.emplace_back(analog.units.c_str());
     warnings = reader.getWarnings();
     return true;
 }
@@ -366,67 +303,7 @@ void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_
                                                QString::fromUtf8(record->getName().c_str()))
                             .toUtf8()
                             .constData());
-        for (const ChannelGroup& group : groupChannels(*record, stack->getMaximumGraphs())) {
-            stack->addAnalogGraph();
-            KxGraphPanel* graph = stack->getActiveGraph();
-            if (!graph)
-                break;
-            graph->setMaximumCurves(kCurvesPerGraph);
-            graph->setYLabel(group.name.c_str());
-            for (int channel : group.channels) {
-                auto* curve = new KxCurve;
-                curve->setName(record->getSource().c_str());
-                curve->setUnits(record->analogUnits[size_t(channel)].c_str());
-                curve->setAnalogState(true);
-                // A curve shows yScale x raw + yOffset: the channel's own
-                // conversion goes there (before binding, so the display copy
-                // is made once).
-                record->selectTrace(channel);
-                curve->yScale = record->getTraceScale();
-                curve->yOffset = record->getTraceOffset();
-                curve->setProducer(record.get());
-                if (!graph->addCurve(curve))
-                    delete curve;
-            }
-        }
-        // Below them one digital graph with the status channels that change
-        // during the record (the steady ones say nothing at a glance).
-        std::vector<int> changing;
-        for (int i = 0; i < record->digitalCount && int(changing.size()) < kCurvesPerGraph; ++i) {
-            const int trace = record->analogCount + i;
-            record->selectTrace(trace);
-            const int n = record->getSampleCount();
-            if (n > 0 && record->getMinValue(0, n) != record->getMaxValue(0, n))
-                changing.push_back(trace);
-        }
-        if (!changing.empty() && stack->getGraphCount() < stack->getMaximumGraphs()) {
-            stack->addDigitalGraph();
-            KxGraphPanel* graph = stack->getActiveGraph();
-            if (graph && graph->isDigitalDisplay()) {
-                graph->setMaximumCurves(kCurvesPerGraph);
-                for (int trace : changing) {
-                    auto* curve = new KxCurve;
-                    curve->setName(record->getSource().c_str());
-                    curve->setAnalogState(false);
-                    record->selectTrace(trace);
-                    curve->setProducer(record.get());
-                    if (!graph->addCurve(curve))
-                        delete curve;
-                }
-            }
-        }
-        stack->resetZoom();
-        double lo = 0, hi = 0;
-        stack->findXExtents(lo, hi);
-        stack->toggleMarkers();
-        if (std::isfinite(lo) && std::isfinite(hi)) {
-            stack->setMarkerXPosition(lo + (hi - lo) * 0.25);
-            stack->setMarkerOPosition(lo + (hi - lo) * 0.5);
-        }
-        KxVector<KxGraphPanel> graphs;
-        stack->getGraphList(graphs);
-        if (graphs.size() > 0)
-            stack->setActiveGraph(graphs.elementAt(0));
+        KxRecordArrangement::arrange(*stack, *record, record->getSource().c_str());
         document->add(sheet);
         document->setActiveCanvas(sheet);
     }

@@ -1,6 +1,7 @@
 #include "graphs/KxGraphFrame.h"
 
 #include "controls/KxLabel.h"
+#include "foundation/KxBitSet.h"
 #include "framework/KxCanvas.h"
 #include "framework/KxDocument.h"
 #include "framework/KxEvent.h"
@@ -372,4 +373,42 @@ TEST(KxGraphFrame, WrittenAndReadBackWithGraphsCurvesAndMarkers)
     EXPECT_EQ(va->getLineWidth(), 3);
     EXPECT_EQ(frame->getAxis(), frame->findComponent("footer.axis"));
     delete frame;
+}
+
+// An archive of the second version carries the flags and the mode only: the
+// margins and the active graph keep the reading frame's values.
+TEST(KxGraphFrame, ReadsTheSecondVersionsFlagsAndModeAndKeepsTheRest)
+{
+    CMemFile file;
+    {
+        KxGraphFrame written(false, false);
+        written.create();
+        CArchive archive(&file, CArchive::store);
+        written.KxContainer::Serialize(archive);
+        archive << int32_t(2);
+        KxBitSet flags;
+        flags.set(0, true);  // scrollable
+        flags.set(1, false); // overlay
+        flags.writeObject(archive);
+        archive << int32_t(1); // calendar-time mode
+        archive.Close();
+    }
+    file.SeekToBegin();
+    KxGraphFrame frame(false, true);
+    const int unit = KxComponent::getUnitSize();
+    frame.setLeftMargin(5 * unit);
+    frame.setRightMargin(7);
+    {
+        CArchive archive(&file, CArchive::load);
+        frame.Serialize(archive);
+        archive.Close();
+    }
+    EXPECT_TRUE(frame.isScrollable());
+    EXPECT_FALSE(frame.isOverlay());
+    EXPECT_EQ(frame.getMode(), 1);
+    EXPECT_EQ(frame.getLeftMargin(), 5 * unit);
+    EXPECT_EQ(frame.getRightMargin(), 7);
+    EXPECT_EQ(frame.getActiveGraphIndex(), -1);
+    EXPECT_FALSE(frame.resetXOnFirstCurve);
+    EXPECT_NE(frame.findComponent("footer.axis"), nullptr);
 }
