@@ -601,7 +601,7 @@ bool ViewerWindow::showXYPlot(int xChannel, int yChannel)
     auto curveOf = [&](int channel) {
         auto* curve = new KxCurve;
         curve->setName(m_record->getSource().c_str());
-        curve->setUnits(m_record->analogUnits[size_t(channel)].c_str());
+        curve->setUnits(m_record->getTrace(channel)->units.c_str());
         curve->setAnalogState(true);
         m_record->selectTrace(channel);
         curve->yScale = m_record->getTraceScale();
