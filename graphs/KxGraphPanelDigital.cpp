@@ -564,7 +564,7 @@ bool KxGraphPanelDigital::onCommand(KxEvent& e)
     // A curve whose samples changed is indexed again on the next paint.
     if (auto* curve = dynamic_cast<KxCurve*>(e.source); curve && !e.action.isEmpty())
         forget(curve);
-    if (e.action.isEmpty() && e.code == 103 && !(e.code == 0 && e.source)) {
+    if (e.action.isEmpty() && e.code == 103 && !e.source) {
         setCrossHairEnabled(!crossHairEnabled);
         return true;
     }
