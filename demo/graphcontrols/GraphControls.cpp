@@ -7,6 +7,7 @@
 #include "graphs/KxGraphFrame.h"
 #include "graphs/KxGraphPanel.h"
 #include "graphs/KxGraphPanelDigital.h"
+#include "graphs/KxSimpleGraphFrame.h"
 #include "plots/KxPlotFrame.h"
 #include "plots/KxPlotPanel.h"
 #include "platform/core/WavemillExport.h"
@@ -102,6 +103,9 @@ public:
         if (m_class.xy) {
             m_plot = new KxPlotFrame();
             root = m_plot;
+        } else if (m_class.simple) {
+            m_simple = new KxSimpleGraphFrame();
+            root = m_simple;
         } else {
             m_frame = new KxGraphFrame(false, true);
             root = m_frame;
@@ -121,8 +125,9 @@ public:
         const int windowWidth = rect.right - rect.left, windowHeight = rect.bottom - rect.top;
         const int width = init.extentX > 0 ? std::min(toPixels(init.extentX), windowWidth) : windowWidth;
         const int height = init.extentY > 0 ? std::min(toPixels(init.extentY), windowHeight) : windowHeight;
+        m_root = root;
         root->setBounds(CRect(0, 0, width, height));
-        if (m_frame)
+        if (!m_plot)
             addGraph();
         canvas->layoutAll();
         canvas->invalidate(true);
@@ -152,8 +157,8 @@ public:
                 m_frame->enableUserOperations(on);
             else if (m_frame)
                 m_frame->enableDefaultOperations(on);
-            else if (on) // the plot frame's graph takes the mode the same way
-                m_plot->getPlot()->setOpMode(dispatch == 5 ? 1 : 0);
+            else if (KxGraphPanel* g = graph(); g && on) // the graph takes the mode as the advanced frame gives it
+                g->setOpMode(dispatch == 5 ? 1 : 0);
             return InvokeStatus::Done;
         }
         if (dispatch == 2) {
@@ -188,6 +193,17 @@ public:
 private:
     void addGraph()
     {
+        if (m_simple) {
+            if (m_class.kind == GraphKind::Digital)
+                m_simple->addDigitalGraph();
+            else if (m_class.kind == GraphKind::Bar)
+                m_simple->addBarGraph();
+            else
+                m_simple->addAnalogGraph();
+            if (auto* bars = dynamic_cast<KxBarGraphPanel*>(graph()))
+                bars->setDisplayOption(KxBarGraphPanel::COLUMNS);
+            return;
+        }
         if (m_class.kind == GraphKind::Digital)
             m_frame->addDigitalGraph();
         else if (m_class.kind == GraphKind::Bar) {
@@ -220,13 +236,19 @@ private:
         m_frame->focusGraph(bars);
     }
 
-    KxGraphPanel* graph() const { return m_frame ? m_frame->getActiveGraph() : m_plot->getPlot(); }
+    KxGraphPanel* graph() const
+    {
+        if (m_frame)
+            return m_frame->getActiveGraph();
+        return m_simple ? m_simple->getActiveGraph() : m_plot->getPlot();
+    }
 
     std::vector<KxGraphPanel*> graphs() const
     {
         std::vector<KxGraphPanel*> all;
-        if (m_plot) {
-            all.push_back(m_plot->getPlot());
+        if (!m_frame) {
+            if (KxGraphPanel* g = graph())
+                all.push_back(g);
             return all;
         }
         KxVector<KxGraphPanel> list;
@@ -239,8 +261,11 @@ private:
     int curveCount() const
     {
         KxVector<KxCurve> curves;
-        if (m_frame) {
-            m_frame->getCurveList(curves);
+        if (m_frame || m_simple) {
+            if (m_frame)
+                m_frame->getCurveList(curves);
+            else
+                m_simple->getCurveList(curves);
             return curves.size();
         }
         m_plot->getXAxisCurveList(curves);
@@ -263,8 +288,13 @@ private:
             repaint();
             return;
         }
-        m_frame->insertCurve(values, count, from, to, name.c_str());
-        m_frame->resetZoom();
+        if (m_simple) {
+            m_simple->insertCurve(values, count, from, to, name.c_str());
+            m_simple->resetZoom();
+        } else {
+            m_frame->insertCurve(values, count, from, to, name.c_str());
+            m_frame->resetZoom();
+        }
         if (m_panMode)
             showFraction(10);
         else if (m_class.kind == GraphKind::Bar && count > kBarsInView)
@@ -280,13 +310,13 @@ private:
     {
         KxGraphPanel* g = graph();
         switch (feature) {
-        case Feature::Markers: return m_frame->getFlag(KxGraphPanel::MARKER_X) || m_frame->getFlag(KxGraphPanel::MARKER_O);
+        case Feature::Markers: return flag(KxGraphPanel::MARKER_X) || flag(KxGraphPanel::MARKER_O);
         case Feature::CrossHair: return g && g->isCrossHairEnabled();
         case Feature::PanMode: return m_panMode;
         case Feature::Invert: return g && g->isInvertColors();
-        case Feature::Grids: return m_frame->getFlag(KxGraphPanel::GRID_LINES);
+        case Feature::Grids: return flag(KxGraphPanel::GRID_LINES);
         case Feature::MinorGrids: return m_minorGrids;
-        case Feature::Hatch: return m_frame->getFlag(KxGraphPanel::CURVE_GLYPHS);
+        case Feature::Hatch: return flag(KxGraphPanel::CURVE_GLYPHS);
         case Feature::Bands: return digital() && digital()->isBandPainter();
         case Feature::LineStyle: return digital() && digital()->isLineThick();
         }
@@ -316,14 +346,14 @@ private:
             for (KxGraphPanel* g : graphs())
                 g->setInvertColors(on);
             break;
-        case Feature::Grids: m_frame->setFlag(KxGraphPanel::GRID_LINES, on); break;
+        case Feature::Grids: setFlag(KxGraphPanel::GRID_LINES, on); break;
         case Feature::MinorGrids:
             if (on != m_minorGrids) {
                 m_minorGrids = on;
                 scaleGrids(on ? 0.5 : 2.0);
             }
             break;
-        case Feature::Hatch: m_frame->setFlag(KxGraphPanel::CURVE_GLYPHS, on); break;
+        case Feature::Hatch: setFlag(KxGraphPanel::CURVE_GLYPHS, on); break;
         case Feature::Bands:
             if (KxGraphPanelDigital* d = digital())
                 d->setBandPainter(on);
@@ -341,6 +371,17 @@ private:
         repaint();
     }
 
+    // The display flags are the frame's (the advanced frame's axis keeps them
+    // for every graph; the simple frame's are its graph's).
+    bool flag(int bit) const { return m_frame ? m_frame->getFlag(bit) : m_simple ? m_simple->getFlag(bit) : false; }
+    void setFlag(int bit, bool on)
+    {
+        if (m_frame)
+            m_frame->setFlag(bit, on);
+        else if (m_simple)
+            m_simple->setFlag(bit, on);
+    }
+
     // Minor grids: grid lines at half the steps of the ranges.
     void scaleGrids(double factor)
     {
@@ -355,17 +396,21 @@ private:
     void showFraction(double parts)
     {
         double lo = 0, hi = 0;
-        m_frame->findXExtents(lo, hi);
-        if (std::isfinite(lo) && std::isfinite(hi) && hi > lo && parts >= 1.0)
+        if (m_frame)
+            m_frame->findXExtents(lo, hi);
+        else if (KxGraphPanel* g = graph())
+            g->findXExtents(lo, hi);
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || parts < 1.0)
+            return;
+        if (m_frame)
             m_frame->setXRange(lo, lo + (hi - lo) / parts);
+        else if (KxGraphPanel* g = graph())
+            g->setXRange(lo, lo + (hi - lo) / parts);
     }
 
     void repaint()
     {
-        if (m_frame)
-            m_frame->invalidate(true);
-        else
-            m_plot->invalidate(true);
+        m_root->invalidate(true);
         if (m_window && m_window->GetSafeHwnd())
             m_window->Invalidate(FALSE);
     }
@@ -373,7 +418,9 @@ private:
     const ControlClass& m_class;
     // One of the two frames, owned by the canvas.
     KxGraphFrame* m_frame = nullptr;
+    KxSimpleGraphFrame* m_simple = nullptr;
     KxPlotFrame* m_plot = nullptr;
+    KxFrame* m_root = nullptr; // the one of them
     std::unique_ptr<KxCanvasWnd> m_window;
     bool m_panMode = false;
     bool m_minorGrids = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/CModalDriver.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,14 +36,21 @@ class RegistrationScope
 public:
     explicit RegistrationScope(const std::vector<std::pair<std::string, std::string>>& entries)
     {
-        m_path = std::filesystem::path(DEMO_OUTPUT_DIR) / ("registry-" + std::to_string(++serial()) + ".txt");
+        // Test programs run side by side: each writes files of its own.
+        m_path = std::filesystem::path(DEMO_OUTPUT_DIR)
+                 / ("registry-" + std::to_string(getpid()) + "-" + std::to_string(++serial()) + ".txt");
         std::ofstream out(m_path);
         out << "# written by the test\n";
         for (const auto& [classId, module] : entries)
             out << classId << ' ' << module << '\n';
         wavemill::ui::CControlRegistry::UseRegistrationFile(m_path.string());
     }
-    ~RegistrationScope() { wavemill::ui::CControlRegistry::UseRegistrationFile(""); }
+    ~RegistrationScope()
+    {
+        wavemill::ui::CControlRegistry::UseRegistrationFile("");
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
     const std::filesystem::path& path() const { return m_path; }
 
 private:
