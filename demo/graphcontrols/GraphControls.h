@@ -20,6 +20,9 @@
 //        (the frame's enableUserOperations / enableDefaultOperations; 0 leaves
 //        the mode as it is)
 //   G2   the number of curves the control shows
+// A data method shows all of the curves' time; the bar graphs show the first
+// 16 samples (bars wide enough for fills and hatching), the rest within reach
+// of the pan control.
 //
 // {57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0130} advanced analog graph (graph frame,
 //   one analog graph):

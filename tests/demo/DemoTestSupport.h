@@ -92,6 +92,7 @@ class DialogScript
 public:
     std::map<int, std::function<void(CDialog&)>> byTemplate;
     std::vector<int> opened;
+    int popupMenus = 0; // popup menus shown (none is chosen)
 
     DialogScript() : m_scope(m_driver)
     {
@@ -101,6 +102,10 @@ public:
             if (auto found = byTemplate.find(number); found != byTemplate.end())
                 found->second(dialog);
             dialog.EndDialog(IDOK);
+        };
+        m_driver.onPopupMenu = [this](CMenu&, UINT, int, int, CWnd*) -> UINT {
+            ++popupMenus;
+            return 0;
         };
     }
 

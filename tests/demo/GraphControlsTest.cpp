@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -68,6 +69,14 @@ TEST(GraphControls, EveryDialogOpensAndEveryButtonChangesItsGraph)
                 if (!isCrossHair(spec.templateId, 1001 + b))
                     EXPECT_NE(picture(control), before) << "button " << 1001 + b << " changes the picture";
             }
+            // A right-click on the graph brings up the library's popup menu.
+            const QPoint middle(control->width() / 2, control->height() / 2);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, middle, control->mapToGlobal(middle), Qt::RightButton,
+                                  type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(control, &click);
+            }
+            EXPECT_EQ(script.popupMenus, 1);
             const std::string png = std::string(DEMO_OUTPUT_DIR) + "/graphshow-" + std::to_string(spec.templateId)
                                     + ".png";
             EXPECT_TRUE(picture(dialog.GetDialogWidget()).save(QString::fromStdString(png)));
