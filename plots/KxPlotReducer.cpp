@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kWalkedSlots = size_t(1) << 16;
+constexpr long long kMaxCoverageCells = 1LL << 22;
 
 struct Pixel
 {
@@ -74,9 +75,15 @@ bool KxPlotReducer::clip(double& x0, double& y0, double& x1, double& y1, double 
 
 void KxPlotReducer::resetCoverage(const KxPlotMapping& m)
 {
-    // One pixel of margin on every side, as segments are clipped.
-    coverageWidth = std::max(0, m.width) + 3;
-    coverageHeight = std::max(0, m.height) + 3;
+    // One pixel of margin on every side, as segments are clipped. A plot too
+    // large for a map of its pixels (a print at a high resolution) gets a map
+    // of square cells of 2, 4, ... pixels instead, so the memory stays bounded.
+    const long long width = std::max(0, m.width) + 3LL, height = std::max(0, m.height) + 3LL;
+    coverageShift = 0;
+    while (((width >> coverageShift) + 1) * ((height >> coverageShift) + 1) > kMaxCoverageCells)
+        ++coverageShift;
+    coverageWidth = int((width >> coverageShift) + 1);
+    coverageHeight = int((height >> coverageShift) + 1);
     coverage.assign(size_t(coverageWidth) * size_t(coverageHeight), 0);
     walked.assign(kWalkedSlots, ~std::uint64_t(0));
 }
@@ -86,8 +93,8 @@ bool KxPlotReducer::cover(const KxPlotSegment& s)
     // Bresenham over the segment, both ends included. Clipped segments lie
     // within a pixel of the plot, which the map's margin holds; anything else
     // is clamped onto the margin.
-    auto clampX = [this](int v) { return std::clamp(v + 1, 0, coverageWidth - 1); };
-    auto clampY = [this](int v) { return std::clamp(v + 1, 0, coverageHeight - 1); };
+    auto clampX = [this](int v) { return std::clamp((v + 1) >> coverageShift, 0, coverageWidth - 1); };
+    auto clampY = [this](int v) { return std::clamp((v + 1) >> coverageShift, 0, coverageHeight - 1); };
     const int x0 = clampX(s.x0), y0 = clampY(s.y0), x1 = clampX(s.x1), y1 = clampY(s.y1);
     const std::uint64_t key = std::uint64_t(std::uint16_t(x0)) << 48 | std::uint64_t(std::uint16_t(y0)) << 32 |
                               std::uint64_t(std::uint16_t(x1)) << 16 | std::uint16_t(y1);

@@ -86,6 +86,7 @@ private:
     // retraced path repeats them, and a repeat adds no pixel.
     std::vector<std::uint64_t> walked;
     int coverageWidth = 0, coverageHeight = 0;
+    int coverageShift = 0; // cells of 2^shift pixels
     long long samplesRead = 0;
 };
 

@@ -436,6 +436,13 @@ TEST(KxPlotReducer, RetracedPathsAreDrawnOnceAndOnlyTheWindowIsRead)
     // 1000 cycles of one circle: the segments are those of one cycle.
     EXPECT_LT(whole.size(), 2000u);
     EXPECT_LE(whole.size(), tenth.size() + 16);
+
+    // A plot of a million pixels square (a print) keeps a bounded map and
+    // still keeps a trajectory.
+    m.width = m.height = 1 << 20;
+    m.xScale = m.yScale = (1 << 20) / 100.0;
+    reducer.reduceLines(xs, ys, 1.0, 1.02, m, tenth);
+    EXPECT_GT(tenth.size(), 10u);
 }
 
 } // namespace
