@@ -1,5 +1,6 @@
 // Samples of the analysis views of plots/ (phasor diagram, frequency graph,
 // harmonic view).
+#include "plots/KxFreqGraph.h"
 #include "plots/KxPhasorFrame.h"
 #include "plots/KxPhasorPanel.h"
 #include "tests/support/samples/ComponentSamples.h"
@@ -44,6 +45,17 @@ const SampleRegistration phasorFrameSample("KxPhasorFrame", [] {
         .field("regionEnd", &KxPhasorFrame::regionEnd, 0.145)
         .field("transformEnabled", &KxPhasorFrame::transformEnabled, true)
         .field("maximumCurves", &KxPhasorFrame::maximumCurves, 2);
+});
+
+const SampleRegistration freqGraphSample("KxFreqGraph", [] {
+    return sample<KxFreqGraph>()
+        .apply(componentFields<KxFreqGraph>)
+        .field("displayMode", &KxBarGraphPanel::displayMode, 2)
+        .field("manualRangeY", &KxBarGraphPanel::manualRangeY, true)
+        .field("normX", &KxFreqGraph::normX, false)
+        .field("normY", &KxFreqGraph::normY, true)
+        .field("magnitudePlot", &KxFreqGraph::magnitudePlot, false)
+        .field("phasePlot", &KxFreqGraph::phasePlot, true);
 });
 
 } // namespace
