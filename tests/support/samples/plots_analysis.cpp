@@ -1,6 +1,7 @@
 // Samples of the analysis views of plots/ (phasor diagram, frequency graph,
 // harmonic view).
 #include "plots/KxFreqGraph.h"
+#include "plots/KxHarmonicFrame.h"
 #include "plots/KxPhasorFrame.h"
 #include "plots/KxPhasorPanel.h"
 #include "tests/support/samples/ComponentSamples.h"
@@ -56,6 +57,16 @@ const SampleRegistration freqGraphSample("KxFreqGraph", [] {
         .field("normY", &KxFreqGraph::normY, true)
         .field("magnitudePlot", &KxFreqGraph::magnitudePlot, false)
         .field("phasePlot", &KxFreqGraph::phasePlot, true);
+});
+
+const SampleRegistration harmonicFrameSample("KxHarmonicFrame", [] {
+    return sample<KxHarmonicFrame>()
+        .apply(componentFields<KxHarmonicFrame>)
+        .field("regionStart", &KxHarmonicFrame::regionStart, 0.5)
+        .field("regionEnd", &KxHarmonicFrame::regionEnd, 0.52)
+        .field("transformEnabled", &KxHarmonicFrame::transformEnabled, true)
+        .field("reserved", &KxHarmonicFrame::reserved, 17)
+        .field("maximumCurves", &KxHarmonicFrame::maximumCurves, 2);
 });
 
 } // namespace
