@@ -450,7 +450,12 @@ void KxHarmonicFrame::updateHarmonicLabels()
         // Row 0 (harmonic 0 is not listed) holds each curve's distortion.
         if (KxLabel* cell = harmonics->getCell(0, i)) {
             const double thd = angles ? KxDouble::NaN : getThd(k);
-            cell->setText(std::isfinite(thd) ? (" " + fixed(100.0 * thd, 2) + " %").c_str() : " ");
+            std::string text(" ");
+            if (std::isfinite(thd)) {
+                text += fixed(100.0 * thd, 2);
+                text += " %";
+            }
+            cell->setText(text.c_str());
             if (curve)
                 cell->setTextColor(curve->getLineColor());
             anyThd = anyThd || std::isfinite(thd);
@@ -469,7 +474,12 @@ void KxHarmonicFrame::updateHarmonicLabels()
     const bool markers = shared && shared->isMarkerXEnabled() && shared->isMarkerOEnabled();
     if (KxContainer* east = findContainer("client.midclient.eastpanel"); east && shared) {
         if (auto* label = dynamic_cast<KxLabel*>(east->findComponent("basefq"))) {
-            label->setText(markers && std::isfinite(baseFrequency) ? ("Hz " + fixed(baseFrequency, 2)).c_str() : " ");
+            std::string text(" ");
+            if (markers && std::isfinite(baseFrequency)) {
+                text = "Hz ";
+                text += fixed(baseFrequency, 2);
+            }
+            label->setText(text.c_str());
             label->invalidate(false);
         }
     }
