@@ -285,6 +285,19 @@ private:
             else
                 m_plot->insertYCurve(values, count, from, to, name.c_str());
             m_plot->resetZoom();
+            // The data's extents (a margin of a tenth around them) at one
+            // scale on both axes, rather than the wider limits the grid
+            // steps of the zoom reset round them to.
+            if (KxPlotPanel* plot = m_plot->getPlot()) {
+                double lo = 0, hi = 0;
+                plot->findXExtents(lo, hi);
+                if (std::isfinite(lo) && std::isfinite(hi) && hi > lo) {
+                    const double margin = (hi - lo) / 10;
+                    plot->getXRangeObject().setLimits(lo - margin, hi + margin);
+                    plot->getYRangeObject().setLimits(lo - margin, hi + margin);
+                    plot->maintainAspectRatio(false);
+                }
+            }
             repaint();
             return;
         }
