@@ -49,6 +49,7 @@ struct Toggle {
 
 struct ControlClass {
     std::string_view classId;
+    const char* title; // the frame's title line
     GraphKind kind;
     bool simple; // a simple graph frame rather than the advanced one
     bool xy;     // D57 and D58 instead of D1
@@ -58,19 +59,19 @@ struct ControlClass {
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes{
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0130}", GraphKind::Analog, false, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0130}", "Analog Graph", GraphKind::Analog, false, false,
          {{9, Feature::Markers}, {25, Feature::CrossHair}, {45, Feature::PanMode}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0131}", GraphKind::Digital, false, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0131}", "Digital Graph", GraphKind::Digital, false, false,
          {{9, Feature::Markers}, {45, Feature::LineStyle}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0132}", GraphKind::Bar, false, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0132}", "Bar Graph", GraphKind::Bar, false, false,
          {{9, Feature::Markers}, {7, Feature::Invert}, {49, Feature::MinorGrids}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0133}", GraphKind::Analog, true, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0133}", "Analog Graph", GraphKind::Analog, true, false,
          {{7, Feature::Invert}, {21, Feature::CrossHair}, {15, Feature::Grids}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0134}", GraphKind::Digital, true, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0134}", "Digital Graph", GraphKind::Digital, true, false,
          {{15, Feature::CrossHair}, {36, Feature::Bands}, {11, Feature::Grids}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0135}", GraphKind::Bar, true, false,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0135}", "Bar Graph", GraphKind::Bar, true, false,
          {{15, Feature::Grids}, {9, Feature::Hatch}, {21, Feature::CrossHair}}},
-        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0136}", GraphKind::Analog, false, true,
+        {"{57A6E3C1-0B8D-4E52-A1F4-6C2D9E8B0136}", "XY Plot", GraphKind::Analog, false, true,
          {{23, Feature::CrossHair}, {7, Feature::Invert}}},
     };
     return classes;
@@ -126,6 +127,10 @@ public:
         const int width = init.extentX > 0 ? std::min(toPixels(init.extentX), windowWidth) : windowWidth;
         const int height = init.extentY > 0 ? std::min(toPixels(init.extentY), windowHeight) : windowHeight;
         m_root = root;
+        if (m_frame)
+            m_frame->setTitle(m_class.title);
+        else if (m_simple)
+            m_simple->setTitle(m_class.title);
         root->setBounds(CRect(0, 0, width, height));
         if (!m_plot)
             addGraph();
