@@ -127,6 +127,11 @@ public:
     // tells the observers so.
     void updateObservers(KxRecordObserver* skip = nullptr) const override;
     void resetObservers() const override;
+    // Tells the observers of samples appended (and nothing else changed) since
+    // they were last told: as updateObservers, but each trace keeps its
+    // pyramid, which extends itself over the new samples, so streaming costs
+    // what is appended.
+    void samplesAppended(KxRecordObserver* skip = nullptr) const { KxRecordProducer::updateObservers(skip); }
     virtual double getScale() const { return scale; }
     virtual double getOffset() const { return offset; }
     int getTraceCount() const override { return traces.size(); }

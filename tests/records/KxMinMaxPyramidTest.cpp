@@ -1,5 +1,6 @@
 #include "records/KxMinMaxPyramid.h"
 #include "records/KxRecord.h"
+#include "records/KxRecordObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,31 @@ TEST(KxMinMaxPyramid, ExtendsOverAppendedSamplesAndStaysSmall)
         EXPECT_TRUE(gotLo == lo || (std::isnan(gotLo) && std::isnan(lo))) << span.first << ": " << gotLo;
         EXPECT_TRUE(gotHi == hi || (std::isnan(gotHi) && std::isnan(hi))) << span.first << ": " << gotHi;
     }
+
+    // Rows appended and announced as such keep the pyramid, which extends
+    // over them; the observers hear of it.
+    struct Counter : KxRecordObserver
+    {
+        int updates = 0;
+        void setProducer(KxRecordProducer*) override {}
+        void recordUpdate() override { ++updates; }
+        void recordRefresh() const override {}
+        void recordReset() override {}
+        void setId(int) override {}
+        int getId() const override { return 0; }
+        KxString toObserverString() override { return KxString(); }
+    } counter;
+    record.addObserver(&counter);
+    const KxMinMaxPyramid* before = &record.getTrace(0)->getPyramid();
+    record.setDomainValue(1e6);
+    record.setTraceValue(0, -50.0);
+    record.commit();
+    record.samplesAppended();
+    EXPECT_EQ(counter.updates, 1);
+    EXPECT_EQ(&record.getTrace(0)->getPyramid(), before);
+    EXPECT_EQ(before->getCoveredCount(), int(s.size()) + 1);
+    EXPECT_EQ(record.getMaxValue(0, -1), 1.0 - 2.0 * -50.0);
+    record.removeObserver(&counter);
 
     // Samples changed in place are seen after samplesChanged().
     trace.data()[10] = 1000.0;
