@@ -734,11 +734,6 @@ void KxPlotFrame::doLayout()
         plot->setBounds(CRect(r.left, r.top + u, r.right, footerTop));
     if (KxComponent* footer = findComponent("footer"))
         footer->setBounds(CRect(r.left, footerTop, r.right, r.bottom));
-    // The border layout places the footer's rows by its margins; they follow
-    // the marker rows shown.
-    if (auto* footer = findContainer("footer"))
-        if (auto* border = dynamic_cast<KxBorderLayout*>(footer->getLayout()))
-            border->setMargins(0, 5 * u / 2, 0, ho + hx);
     for (KxComponent* child : children)
         child->layoutAll();
     updateTimeLabels(false);
@@ -799,6 +794,9 @@ bool KxPlotFrame::onCommand(KxEvent& e)
         } else if (fromPlot && e.action == "axis.modified")
             invalidate(false);
         if (e.action == "update") {
+            // A marker stepped on its bar moves the plot's marker as well.
+            if (dynamic_cast<MarkerBar*>(e.source))
+                syncronizeMarkers();
             if (KxSpinControl* spin = getApertureSpin())
                 spin->updateDisplay(false);
             updateTimeLabels(false);

@@ -86,6 +86,23 @@ TEST(KxPlotFrame, MarkerSettersAndApertureControlsKeepInStep)
     EXPECT_NEAR(0.5, frame->getPlot()->getApertureEnd() - frame->getPlot()->getApertureStart(), 1e-9);
 }
 
+TEST(KxPlotFrame, FooterGrowsWithTheMarkerRows)
+{
+    auto frame = makeFrame();
+    const int u = KxComponent::getUnitSize();
+    KxComponent* footer = frame->findComponent("footer");
+    KxComponent* interfooter = frame->findComponent("footer.interfooter");
+    frame->getPlot()->setMarkersEnabled(true);
+    frame->layoutAll();
+    EXPECT_EQ(5 * u / 2 + 2 * (7 * u / 4), footer->getBounds().Height());
+    EXPECT_TRUE(interfooter->isVisible());
+    frame->getPlot()->setMarkerOEnabled(false);
+    frame->layoutAll();
+    EXPECT_EQ(5 * u / 2 + 7 * u / 4, footer->getBounds().Height());
+    EXPECT_EQ(footer->getBounds().top, frame->getPlot()->getBounds().bottom);
+    EXPECT_FALSE(interfooter->isVisible());
+}
+
 TEST(KxPlotFrame, CapacityAndRemoval)
 {
     auto frame = makeFrame();
@@ -124,6 +141,8 @@ TEST(KxPlotFrame, MarkerBarStepsAndFocusesTheWindow)
     bar->setPosition(0.2);
     bar->step(-1);
     EXPECT_DOUBLE_EQ(0.2, bar->getPosition());
+    bar->step(2);
+    EXPECT_DOUBLE_EQ(bar->getPosition(), frame->getPlot()->getMarkerXPosition());
     for (int i = 0; i < 120; ++i)
         bar->step(1);
     EXPECT_GT(bar->getPosition(), 0.5);

@@ -334,6 +334,24 @@ TEST(KxPlotPanel, LinesAreDrawnAtTheirPlotPixels)
     EXPECT_FALSE(darkIn(half, 20));
 }
 
+TEST(KxPlotPanel, TooltipGivesTheValuesAndTheNorm)
+{
+    auto plot = makePlot(400, 500);
+    plot->setXRange(-10, 10);
+    plot->setYRange(-10, 10);
+    const CRect r = plot->getPlotRectangle();
+    // The point (3, 4), whose norm is 5.
+    const CPoint p(r.left + plot->toLogicalX(3), r.top + plot->toLogicalY(4));
+    const std::string text = plot->getTooltipText(p).GetString();
+    EXPECT_EQ(0u, text.find("x:\t3")) << text;
+    EXPECT_NE(std::string::npos, text.find("\ny:\t4")) << text;
+    EXPECT_NE(std::string::npos, text.find("\nn:\t5")) << text;
+    plot->setNormLabel("");
+    EXPECT_EQ(std::string::npos, std::string(plot->getTooltipText(p).GetString()).find("n:")) << text;
+    // Outside the plot the panel's own tooltip.
+    EXPECT_EQ(std::string::npos, std::string(plot->getTooltipText(CPoint(0, 0)).GetString()).find("x:"));
+}
+
 TEST(KxPlotPanel, CopyIncludesTheLastSampleOfTheAperture)
 {
     auto plot = makePlot();
