@@ -314,6 +314,38 @@ CSize KxGraphPanelAnalog::getMinimumSize()
     return CSize(std::max(width + 10 * g, 12 * g), std::max(4 * g, 2 * g + meterHeight * 6 / 5));
 }
 
+// Curve i gets the i-th equal slice of the legend column, which ends 3g
+// before the plot so that the Y axis labels stay clear of it. When the slices
+// are too low for a line of text, only as many entries as fit are shown (the
+// active curve always among them); the hidden curves are still drawn.
+void KxGraphPanelAnalog::layoutLeftLegend(const CRect& client, bool wide)
+{
+    const int g = KxCanvas::getDotsPerGrid();
+    const int count = getCurveCount();
+    if (count == 0)
+        return;
+    const int active = std::clamp(activeIndex, 0, count - 1);
+    int height = plotRect.Height();
+    if (offsetEnabled && offsetLocation == 0)
+        height -= 3 * g / 2;
+    const int lineHeight = 3 * g / 4 + 2;
+    const int shown = std::clamp(height / lineHeight, 1, count);
+    const int slice = std::max(1, height / shown);
+    const int entryHeight = std::min(slice, g + 4);
+    const int left = client.left + g / 4;
+    const int right = std::max(left, plotRect.left - 3 * g);
+    int place = 0;
+    for (int i = 0; KxCurve* curve = getCurve(i); ++i) {
+        const bool listed = i < shown - 1 || i == active || (i == shown - 1 && active < shown);
+        curve->setVisible(wide && listed);
+        if (!listed)
+            continue;
+        const int top = plotRect.top + place * slice;
+        curve->setBounds(CRect(left, top, right, top + entryHeight));
+        ++place;
+    }
+}
+
 void KxGraphPanelAnalog::doLayout()
 {
     KxGraphPanel::doLayout();
@@ -343,6 +375,8 @@ void KxGraphPanelAnalog::doLayout()
         if (isAutoColoring())
             curve->setLineColor(isInvertColors() ? 0xFFFFFF : 0x000000, false);
     } else {
+        if (legendMode == 1)
+            layoutLeftLegend(client, wide);
         for (int i = 0; KxCurve* curve = getCurve(i); ++i) {
             curve->setImageIndex(i);
             curve->setGlyphVisible(isGlyphsEnabled());

@@ -82,6 +82,7 @@ public:
 
 private:
     bool fitY(bool bounded);
+    void layoutLeftLegend(const CRect& client, bool wide);
     void clearInfoLabels();
     bool isInsideAdvancedFrame() const;
 };

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -107,6 +108,7 @@ ViewerWindow::ViewerWindow() : m_document(std::make_unique<KxDocument>())
     m_view = std::make_unique<KxCanvasView>(sheet);
     m_view->CreateInWidget(central);
     layout->addWidget(m_view->frameWidget());
+    m_view->frameWidget()->installEventFilter(this);
     setCentralWidget(central);
     buildMenus();
     resize(1280, 860);
@@ -116,6 +118,31 @@ ViewerWindow::ViewerWindow() : m_document(std::make_unique<KxDocument>())
         followMarkersInXYPlot();
     });
     timer->start(200);
+}
+
+void ViewerWindow::fitFrameToView()
+{
+    KxCanvas* sheet = canvas();
+    if (!sheet)
+        return;
+    m_view->fitCanvasToClient();
+    if (KxGraphFrame* f = frame()) {
+        guarded([&] {
+            f->setBounds(sheet->getExtents());
+            f->layoutAll();
+        });
+    }
+    m_view->UpdateScrollSizes();
+    m_view->Invalidate(TRUE);
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view's client area settles after its own resize handling: the frame
+    // follows once it has (so the footer never ends below the window).
+    if (m_view && watched == m_view->frameWidget() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { fitFrameToView(); });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 ViewerWindow::~ViewerWindow()
@@ -309,13 +336,7 @@ void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_
     }
     KxCanvas* sheet = document->getCanvas(0);
     m_view->setCanvas(sheet);
-    m_view->fitCanvasToClient();
-    if (KxGraphFrame* f = frame()) {
-        f->setBounds(sheet->getExtents());
-        f->layoutAll();
-    }
-    m_view->UpdateScrollSizes();
-    m_view->Invalidate(TRUE);
+    fitFrameToView();
     // The old document goes before the old record its curves observe.
     m_document = std::move(document);
     m_record = std::move(record);

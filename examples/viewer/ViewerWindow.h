@@ -51,8 +51,13 @@ public:
     bool showXYPlot(int xChannel, int yChannel);
     KxPlotFrame* xyPlot() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMenus();
+    // The canvas and the frame take the view's whole client area again.
+    void fitFrameToView();
     void showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document);
     void reportError(const QString& title, const QString& text);
     void updateMarkerStatus();

@@ -313,3 +313,43 @@ TEST(KxCurveClient, CurveActionsBecomeCommandsForTheParent)
     EXPECT_EQ(parent.codes.back(), KxCurveClient::CLIP_RANGE_COMMAND);
     EXPECT_EQ(client->getActiveCurve(), bottom);
 }
+
+// The legend column on the left: entries never overlap one another, leave
+// 3g before the plot for the Y axis labels, and when too many curves share a
+// low graph only those that fit are listed, the active curve among them.
+TEST(KxGraphPanelAnalog, LeftLegendEntriesStayApartAndClearOfTheAxisLabels)
+{
+    const int g = KxCanvas::getDotsPerGrid();
+    for (const int curves : {1, 4, 12, 32}) {
+        SCOPED_TRACE(curves);
+        KxCanvas canvas;
+        auto* graph = new KxGraphPanelAnalog(true, true);
+        graph->create();
+        graph->setMaximumCurves(32);
+        canvas.add(graph);
+        graph->setBounds(CRect(0, 0, 1000, 190));
+        for (int i = 0; i < curves; ++i)
+            graph->addCurve(ramp("c", 10, 0, 1));
+        KxCurve* active = graph->getCurve(curves - 1);
+        graph->setActiveCurve(active);
+        graph->layoutAll();
+        const CRect plot = graph->getPlotRectangle();
+        std::vector<CRect> shown;
+        for (int i = 0; KxCurve* curve = graph->getCurve(i); ++i)
+            if (curve->isVisible())
+                shown.push_back(curve->getBounds());
+        EXPECT_TRUE(active->isVisible());
+        EXPECT_GE(int(shown.size()), std::min(curves, 4));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_LE(shown[i].right, plot.left - 3 * g);
+            EXPECT_GE(shown[i].Height(), 3 * g / 4 + 2);
+            EXPECT_GE(shown[i].top, plot.top);
+            EXPECT_LE(shown[i].bottom, plot.bottom);
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&shown[i], &shown[j])) << i << " and " << j;
+            }
+        }
+        KxComponent::setFocus(nullptr);
+    }
+}
