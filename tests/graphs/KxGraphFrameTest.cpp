@@ -11,6 +11,8 @@
 #include "graphs/KxGraphPanelAnalog.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
+#include "records/KxMinMaxPyramid.h"
+#include "records/KxRecord.h"
 #include "platform/ui/WinMessages.h"
 
 #include <gtest/gtest.h>
@@ -411,4 +413,34 @@ TEST(KxGraphFrame, ReadsTheSecondVersionsFlagsAndModeAndKeepsTheRest)
     EXPECT_EQ(frame.getActiveGraphIndex(), -1);
     EXPECT_FALSE(frame.resetXOnFirstCurve);
     EXPECT_NE(frame.findComponent("footer.axis"), nullptr);
+}
+
+// Streaming: the min/max pyramids of the record and of the display copy that
+// the painter reads are extended over the appended samples, never dropped and
+// rebuilt over the whole record (a dropped pyramid would leave the references
+// held here dangling, which the sanitized build reports).
+TEST(KxGraphFrame, AppendExtendsTheMinMaxPyramidsInsteadOfRebuildingThem)
+{
+    FrameOnCanvas f(1);
+    const int n = 5000;
+    const auto y = samples(n, [](int i) { return std::sin(i * 0.01); });
+    KxCurve* curve = f.frame->insertCurve(y.data(), n, 0.0, 0.5, "stream");
+    ASSERT_NE(curve, nullptr);
+    auto* record = dynamic_cast<KxRecord*>(curve->getSourceRecord());
+    ASSERT_TRUE(record && curve->displayRecord);
+    const KxMinMaxPyramid& source = record->getTrace(0)->getPyramid();
+    const KxMinMaxPyramid& shown = curve->displayRecord->getTrace(0)->getPyramid();
+    ASSERT_EQ(source.getCoveredCount(), n);
+    ASSERT_EQ(shown.getCoveredCount(), n);
+    const double more[] = {5, -5, 0.5};
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(f.frame->appendDataToCurve(more, 3, "stream"));
+        f.frame->layoutAll();
+        EXPECT_EQ(&record->getTrace(0)->getPyramid(), &source);
+        EXPECT_EQ(&curve->displayRecord->getTrace(0)->getPyramid(), &shown);
+        EXPECT_EQ(source.getCoveredCount(), n + 3 * round);
+        EXPECT_EQ(shown.getCoveredCount(), n + 3 * round);
+    }
+    EXPECT_DOUBLE_EQ(curve->displayRecord->getMaxValue(0, -1), 5.0);
+    EXPECT_DOUBLE_EQ(curve->displayRecord->getMinValue(0, -1), -5.0);
 }
