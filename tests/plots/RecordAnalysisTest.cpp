@@ -2,6 +2,8 @@
 // line, recorded at 3200 samples per second (64 per 50 Hz cycle).
 #include "framework/KxApp.h"
 #include "graphs/KxCurve.h"
+#include "plots/KxFreqGraph.h"
+#include "plots/KxHarmonicFrame.h"
 #include "plots/KxPhasorFrame.h"
 #include "plots/KxPhasorPanel.h"
 #include "records/KxComtradeReader.h"
@@ -138,4 +140,33 @@ TEST_F(FaultRecord, ZeroSequenceCurrentIsALargeFractionOfThePhaseACurrent)
     EXPECT_NEAR(1.0, 3.0 * i0 / residual(inception), 0.05);
     EXPECT_NEAR(50.0, fault->getBaseFrequency(), 0.05) << "64 samples of a 50 Hz record";
     EXPECT_DOUBLE_EQ(phase->getRange(), ia) << "the full radius is the fault current";
+}
+
+TEST_F(FaultRecord, HarmonicViewOfTheFaultCycle)
+{
+    auto frame = std::make_unique<KxHarmonicFrame>(3);
+    frame->create();
+    for (int p = 0; p < 3; ++p) {
+        auto* curve = new KxCurve;
+        record.selectTrace(kPhaseA + p);
+        curve->setProducer(&record);
+        ASSERT_TRUE(frame->addCurve(curve));
+    }
+    frame->setMarkerOPosition(windowStart(inception));
+    frame->setMarkerXPosition(windowStart(inception + kPerCycle));
+    KxApp::executeTasks();
+    KxFreqGraph* graph = frame->getFrequencyGraph();
+    ASSERT_EQ(3, graph->getRecords().size());
+    KxRecord* a = graph->getRecords()[0];
+    a->selectTrace(0);
+    const double fundamental = a->getValueAt(1), mean = a->getValueAt(0);
+    std::printf("fault cycle, phase A: harmonic 1 %.1f, mean %.1f, harmonic 2 %.1f, 3 %.1f; THD A %.1f %%, B %.1f %%, "
+                "C %.1f %%\n",
+                fundamental, mean, a->getValueAt(2), a->getValueAt(3), 100 * frame->getThd(0), 100 * frame->getThd(1),
+                100 * frame->getThd(2));
+    // The same fundamental as the phasor view, and a modest distortion.
+    auto phasors = phasorFrame(inception);
+    EXPECT_NEAR(phasors->getPhasorGraph(0)->getMagnitude(0), fundamental, 1e-6 * fundamental);
+    EXPECT_GT(frame->getThd(0), 0.0);
+    EXPECT_LT(frame->getThd(0), 0.5);
 }
