@@ -1,6 +1,7 @@
 #include "ViewerWindow.h"
 
 #include "foundation/KxException.h"
+#include "framework/KxApp.h"
 #include "framework/KxCanvas.h"
 #include "framework/KxCanvasView.h"
 #include "framework/KxDocument.h"
@@ -13,6 +14,10 @@
 #include "platform/core/CFile.h"
 #include "platform/core/CFileException.h"
 #include "platform/ui/CMessageBox.h"
+#include "framework/KxPanel.h"
+#include "graphs/KxGraphAxis.h"
+#include "plots/KxHarmonicFrame.h"
+#include "plots/KxPhasorFrame.h"
 #include "plots/KxPlotFrame.h"
 #include "records/KxComtradeReader.h"
 #include "records/KxRecord.h"
@@ -116,6 +121,7 @@ ViewerWindow::ViewerWindow() : m_document(std::make_unique<KxDocument>())
     connect(timer, &QTimer::timeout, this, [this] {
         updateMarkerStatus();
         followMarkersInXYPlot();
+        followMarkersInAnalysis();
     });
     timer->start(200);
 }
@@ -150,6 +156,7 @@ ViewerWindow::~ViewerWindow()
     // The view goes before the document that owns its canvas, the document
     // (and its curves) before the record they observe.
     m_xy.reset();
+    m_analysis.reset();
     m_view.reset();
     m_document.reset();
     m_record.reset();
@@ -221,6 +228,11 @@ void ViewerWindow::buildMenus()
     view->addAction("&Grid Lines\tG", this, [frameCommand] { frameCommand(105); });
     view->addSeparator();
     view->addAction("&XY Plot...", this, [this] { chooseXYChannels(); });
+    view->addAction("&Phasors and Harmonics...", this, [this] { chooseAnalysisChannels(); });
+    QAction* onDrags = view->addAction("Analysis on &Drags");
+    onDrags->setCheckable(true);
+    onDrags->setChecked(KxPanel::isCalcOnDrag());
+    connect(onDrags, &QAction::toggled, this, [](bool on) { KxPanel::setCalcOnDrag(on); });
 }
 
 void ViewerWindow::reportError(const QString& title, const QString& text)
@@ -316,8 +328,9 @@ bool ViewerWindow::openRecord(const QString& path)
 
 void ViewerWindow::showRecord(std::unique_ptr<ViewerRecord> record, std::unique_ptr<KxDocument> document)
 {
-    // The XY view shows the old record.
+    // The XY and analysis views show the old record.
     m_xy.reset();
+    m_analysis.reset();
     if (!document) {
         document = std::make_unique<KxDocument>();
         auto* sheet = new KxCanvas;
@@ -686,4 +699,123 @@ void ViewerWindow::followMarkersInXYPlot()
     plotFrame->setMarkerPositions((x - lo) / span, (o - lo) / span);
     plotFrame->updateMarkerLabels();
     plotFrame->invalidate(false);
+}
+
+// ---- phasor and harmonic views ---------------------------------------------------------------------
+
+// A phasor frame and a harmonic frame side by side on a canvas of their own,
+// shown in their own window.
+struct ViewerWindow::AnalysisView
+{
+    QWidget window;
+    KxCanvas* canvas = new KxCanvas; // owned
+    std::unique_ptr<KxCanvasView> view;
+    KxPhasorFrame* phasors = nullptr;     // in the canvas
+    KxHarmonicFrame* harmonics = nullptr; // in the canvas
+    double markerX = NAN, markerO = NAN;  // the marker times last followed
+
+    ~AnalysisView()
+    {
+        view.reset();
+        delete canvas;
+    }
+};
+
+KxPhasorFrame* ViewerWindow::phasorView() const { return m_analysis ? m_analysis->phasors : nullptr; }
+
+KxHarmonicFrame* ViewerWindow::harmonicView() const { return m_analysis ? m_analysis->harmonics : nullptr; }
+
+void ViewerWindow::chooseAnalysisChannels()
+{
+    if (!m_record || m_record->analogCount < 3)
+        return;
+    QStringList names;
+    for (int i = 0; i + 2 < m_record->analogCount; ++i) {
+        m_record->selectTrace(i);
+        names << QString("%1  %2").arg(i + 1).arg(QString::fromUtf8(m_record->getTraceName().c_str()));
+    }
+    bool ok = false;
+    const QString first = QInputDialog::getItem(this, "Phasors and Harmonics",
+                                                "Phase A channel (B and C follow it):", names, 0, false, &ok);
+    if (ok)
+        showAnalysis(int(names.indexOf(first)));
+}
+
+bool ViewerWindow::showAnalysis(int firstChannel)
+{
+    if (!m_record || firstChannel < 0 || firstChannel + 2 >= m_record->analogCount)
+        return false;
+    m_analysis.reset();
+    auto analysis = std::make_unique<AnalysisView>();
+    auto curveOf = [&](int channel) {
+        auto* curve = new KxCurve;
+        curve->setName(m_record->getSource().c_str());
+        curve->setUnits(m_record->getTrace(channel)->units.c_str());
+        curve->setAnalogState(true);
+        m_record->selectTrace(channel);
+        curve->setProducer(m_record.get());
+        return curve;
+    };
+    analysis->phasors = new KxPhasorFrame(3);
+    analysis->phasors->create();
+    analysis->phasors->toggleMarkers();
+    analysis->harmonics = new KxHarmonicFrame(3);
+    analysis->harmonics->create();
+    for (int p = 0; p < 3; ++p) {
+        KxCurve* phasorCurve = curveOf(firstChannel + p);
+        if (!analysis->phasors->addCurve(phasorCurve))
+            delete phasorCurve;
+        KxCurve* harmonicCurve = curveOf(firstChannel + p);
+        if (!analysis->harmonics->addCurve(harmonicCurve))
+            delete harmonicCurve;
+    }
+    analysis->canvas->add(analysis->phasors);
+    analysis->canvas->add(analysis->harmonics);
+    auto* layout = new QVBoxLayout(&analysis->window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    analysis->view = std::make_unique<KxCanvasView>(analysis->canvas);
+    analysis->view->CreateInWidget(&analysis->window);
+    layout->addWidget(analysis->view->frameWidget());
+    analysis->window.setWindowTitle("Phasors and Harmonics - Wavemill record viewer");
+    analysis->window.resize(1200, 760);
+    layout->activate();
+    analysis->view->fitCanvasToClient();
+    const CRect area = analysis->canvas->getExtents();
+    const int middle = (area.left + area.right) / 2;
+    analysis->phasors->setBounds(CRect(area.left, area.top, middle, area.bottom));
+    analysis->harmonics->setBounds(CRect(middle, area.top, area.right, area.bottom));
+    analysis->phasors->layoutAll();
+    analysis->harmonics->layoutAll();
+    m_analysis = std::move(analysis);
+    followMarkersInAnalysis();
+    if (!offscreen())
+        m_analysis->window.show();
+    return true;
+}
+
+void ViewerWindow::followMarkersInAnalysis()
+{
+    KxGraphFrame* f = frame();
+    if (!f || !m_analysis)
+        return;
+    // While a marker is dragged the views wait for the release, unless the
+    // analysis runs on drags.
+    auto* axis = dynamic_cast<KxGraphAxis*>(f->findComponent("footer.axis"));
+    if (axis && KxComponent::isCaptured(axis) && !KxPanel::isCalcOnDrag())
+        return;
+    const double x = f->getMarkerXPosition();
+    const double o = f->getMarkerOPosition();
+    if (!std::isfinite(x) || !std::isfinite(o) || (x == m_analysis->markerX && o == m_analysis->markerO))
+        return;
+    m_analysis->markerX = x;
+    m_analysis->markerO = o;
+    guarded([&] {
+        m_analysis->phasors->setMarkerOPosition(o);
+        m_analysis->phasors->setMarkerXPosition(x);
+        m_analysis->harmonics->setMarkerOPosition(o);
+        m_analysis->harmonics->setMarkerXPosition(x);
+        // The frames' updates are queued; run them now rather than at the next idle.
+        KxApp::executeTasks();
+        m_analysis->canvas->invalidate(false);
+    });
 }

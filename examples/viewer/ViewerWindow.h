@@ -11,6 +11,8 @@ class KxCanvas;
 class KxCanvasView;
 class KxDocument;
 class KxGraphFrame;
+class KxHarmonicFrame;
+class KxPhasorFrame;
 class KxPlotFrame;
 class ViewerRecord;
 
@@ -51,6 +53,16 @@ public:
     bool showXYPlot(int xChannel, int yChannel);
     KxPlotFrame* xyPlot() const;
 
+    // The analysis views: phasors (phase and sequence quantities) and the
+    // harmonic spectrum with each curve's distortion of analog channels
+    // first ... first + 2 (0-based, taken as phases A, B, C) over the graph
+    // frame's marker window, in a window of their own that follows the
+    // markers (while one is dragged only with "analysis on drags"). False
+    // when the record has no such three channels.
+    bool showAnalysis(int firstChannel);
+    KxPhasorFrame* phasorView() const;
+    KxHarmonicFrame* harmonicView() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -63,6 +75,8 @@ private:
     void updateMarkerStatus();
     void chooseXYChannels();
     void followMarkersInXYPlot();
+    void chooseAnalysisChannels();
+    void followMarkersInAnalysis();
 
     std::unique_ptr<KxDocument> m_document;
     std::unique_ptr<KxCanvasView> m_view;
@@ -71,4 +85,6 @@ private:
     struct XYView;
     // Observes the record: goes before it.
     std::unique_ptr<XYView> m_xy;
+    struct AnalysisView;
+    std::unique_ptr<AnalysisView> m_analysis;
 };
