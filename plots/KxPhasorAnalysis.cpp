@@ -113,7 +113,7 @@ void KxPhasorAnalysis::fillPanels(const KxVector<KxPhasorPanel>& panels, KxVecto
         const char sign = i < 4 ? PANEL_SIGNS[i] : ' ';
         char letter = 'A';
         for (int k = 0; k < KxPhasorPanel::iMaxSize; ++k) {
-            KxCurve* curve = k < shown ? curves[k] : nullptr;
+            KxCurve* curve = k < shown && k < curves.size() ? curves[k] : nullptr;
             const Reading reading = curve ? readSample(records[k], i) : Reading();
             if (!reading.present) {
                 panel->setMagnitude(KxDouble::NaN, k);
