@@ -1035,8 +1035,9 @@ void KxPlotPanel::Serialize(CArchive& archive)
         return;
     int storedType = 0;
     archive >> apertureStart >> apertureEnd >> storedType;
-    if (storedType >= 0 && storedType <= 2)
-        type = storedType;
+    // The lists were read with the container's part and know no type of their
+    // own: they take the plot's, which picks their curves' menus.
+    setType(storedType);
     zoomRangeX.readObject(archive);
     zoomRangeY.readObject(archive);
     archive >> crossHairX >> crossHairY;

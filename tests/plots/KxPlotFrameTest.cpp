@@ -46,6 +46,12 @@ TEST(KxPlotFrame, PolarFrameGivesItsCurvesThePolarMenu)
     KxCurve* curve = frame->insertXCurve(v.data(), 11, 0, 10, "VA");
     ASSERT_NE(nullptr, curve);
     EXPECT_STREQ("KXPLOTCURVEXR", curve->getMenu().GetString());
+    // Read back, the lists still know the plot is polar.
+    std::unique_ptr<KxPlotFrame> back(wavemill_test::roundTrip(frame.get()));
+    ASSERT_NE(nullptr, back);
+    KxCurve* added = back->insertYCurve(v.data(), 11, 0, 10, "IA");
+    ASSERT_NE(nullptr, added);
+    EXPECT_STREQ("KXPLOTCURVEXR", added->getMenu().GetString());
 }
 
 TEST(KxPlotFrame, MarkerSettersAndApertureControlsKeepInStep)
