@@ -43,4 +43,14 @@ inline QRect normalisedRect(QPoint a, QPoint b)
 // general path (other surfaces, raster modes, pen styles, pixel formats).
 bool strokeCosmeticSolid(CDCPrivate* d, const QPoint* points, int count, const QRect& bounds);
 
+// True when the direct paths below may draw in raster mode rop2 (< 0: the
+// current one): an image surface of 32-bit pixels, not monochrome, copy mode.
+bool drawsDirect(const CDCPrivate* d, int rop2);
+
+// Fills the device rectangle r (clipped to the visible region) with a solid
+// colour straight into the pixels of an image surface; rop2 is the raster
+// mode of the operation. False, drawing nothing, when the general path is
+// needed (other surfaces, raster modes or pixel formats).
+bool fillSolid(CDCPrivate* d, const QRect& r, std::uint32_t colorRef, int rop2);
+
 } // namespace wavemill::detail

@@ -410,17 +410,53 @@ void strokeInto(const LineWriter& out, const QPoint* points, int count)
 
 } // namespace
 
+namespace {
+
+// An image whose pixels the direct paths may write: 32 bits, not monochrome.
+bool directImage(const CDCPrivate* d)
+{
+    if (d->kind != SurfaceKind::Image || !d->image || d->image->isNull() || d->monochrome())
+        return false;
+    const QImage::Format format = d->image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+bool wavemill::detail::drawsDirect(const CDCPrivate* d, int rop2)
+{
+    return (rop2 < 0 ? d->s.rop2 : rop2) == R2_COPYPEN && directImage(d);
+}
+
+bool wavemill::detail::fillSolid(CDCPrivate* d, const QRect& r, std::uint32_t colorRef, int rop2)
+{
+    if (!drawsDirect(d, rop2))
+        return false;
+    const QRegion visible = d->visibleRegion();
+    const QRect area = visible.boundingRect() & r & d->image->rect();
+    if (area.isEmpty())
+        return true;
+    const QRgb color = toQRgb(colorRef);
+    uchar* bits = d->image->bits();
+    const qsizetype stride = d->image->bytesPerLine();
+    for (const QRect& part : visible) {
+        const QRect piece = part & area;
+        for (int y = piece.top(); y <= piece.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride);
+            std::fill(row + piece.left(), row + piece.right() + 1, color);
+        }
+    }
+    d->touch(area);
+    return true;
+}
+
 bool wavemill::detail::strokeCosmeticSolid(CDCPrivate* d, const QPoint* points, int count, const QRect& bounds)
 {
-    if (d->kind != SurfaceKind::Image || !d->image || d->image->isNull() || count < 2)
+    if (!drawsDirect(d, -1) || count < 2)
         return false;
     const PenData* pen = gdiCast<PenData>(d->s.penData, GdiKind::Pen);
     if (!pen || pen->geometric || pen->width > 1 || (pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME))
-        return false;
-    const QImage::Format format = d->image->format();
-    if (d->s.rop2 != R2_COPYPEN || d->monochrome() ||
-        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied))
         return false;
     const QRegion visible = d->visibleRegion();
     const QRect area = visible.boundingRect() & bounds & d->image->rect();

@@ -16,6 +16,14 @@
 
 using wavemill::detail::addWrap;
 using wavemill::detail::clampDevice;
+using wavemill::detail::fillSolid;
+
+// The colour of a solid brush, or -1 for any other brush.
+static std::int64_t solidColor(const GdiData* data)
+{
+    const auto* brush = data && data->kind == GdiKind::Brush ? static_cast<const BrushData*>(data) : nullptr;
+    return brush && brush->style == BS_SOLID ? std::int64_t(brush->color & 0xFFFFFF) : -1;
+}
 
 // Pixels a pen reaches beyond the path it strokes.
 static int penMargin(const CDCPrivate* d)
@@ -162,10 +170,34 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
         d->recorder->rectangle(RECT{left, top, right, bottom}, bounds);
     if (r.width() < 1 || r.height() < 1)
         return TRUE;
-    const QPen pen = d->devicePen();
-    const QBrush brush = d->deviceBrush(d->s.brushData.get());
     const bool nullPen = d->penIsNull();
     const QRect outline(r.x(), r.y(), r.width() - 1, r.height() - 1);
+    {
+        // A solid or hollow brush and no pen or a one-pixel solid pen: spans.
+        const std::int64_t fill = solidColor(d->s.brushData.get());
+        const bool hollow = d->brushIsNull(d->s.brushData.get());
+        const PenData* pen = gdiCast<PenData>(d->s.penData, GdiKind::Pen);
+        const bool thinSolid = pen && !pen->geometric && pen->width <= 1 &&
+                               (pen->style == PS_SOLID || pen->style == PS_INSIDEFRAME);
+        if ((fill >= 0 || hollow) && (nullPen || thinSolid) && r.width() >= 2 && r.height() >= 2 &&
+            wavemill::detail::drawsDirect(d.get(), -1)) {
+            if (nullPen) {
+                if (fill >= 0)
+                    fillSolid(d.get(), outline, std::uint32_t(fill), -1);
+                return TRUE;
+            }
+            if (fill >= 0)
+                fillSolid(d.get(), r.adjusted(1, 1, -1, -1), std::uint32_t(fill), -1);
+            const std::uint32_t line = pen->color;
+            fillSolid(d.get(), QRect(r.left(), r.top(), r.width(), 1), line, -1);
+            fillSolid(d.get(), QRect(r.left(), r.bottom(), r.width(), 1), line, -1);
+            fillSolid(d.get(), QRect(r.left(), r.top() + 1, 1, r.height() - 2), line, -1);
+            fillSolid(d.get(), QRect(r.right(), r.top() + 1, 1, r.height() - 2), line, -1);
+            return TRUE;
+        }
+    }
+    const QPen pen = d->devicePen();
+    const QBrush brush = d->deviceBrush(d->s.brushData.get());
     d->paint(bounds, -1, [&](QPainter& p) {
         if (nullPen) {
             // Without a pen the filled area is one pixel smaller on the right and bottom.
@@ -354,6 +386,9 @@ static void fillDevice(CDCPrivate* d, const QRect& r, const std::shared_ptr<cons
         return;
     if (d->recorder)
         d->recorder->fillDeviceRect(r, brush);
+    const std::int64_t color = solidColor(brush.get());
+    if (color >= 0 && fillSolid(d, r, std::uint32_t(color), R2_COPYPEN))
+        return;
     const QBrush qbrush = d->deviceBrush(brush.get());
     if (qbrush.style() == Qt::NoBrush)
         return;
