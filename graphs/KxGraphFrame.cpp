@@ -6,6 +6,7 @@
 #include "foundation/KxBitSet.h"
 #include "foundation/KxDouble.h"
 #include "framework/KxEvent.h"
+#include "graphs/KxBarGraphPanel.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphClient.h"
 #include "graphs/KxGraphPanel.h"
@@ -271,8 +272,11 @@ void KxGraphFrame::addDigitalGraph()
     syncronizeFlags();
 }
 
-// The bar graph panel is not part of the library yet: nothing is added.
-void KxGraphFrame::addBarGraph() {}
+void KxGraphFrame::addBarGraph()
+{
+    adoptGraph(new KxBarGraphPanel(true));
+    syncronizeFlags();
+}
 
 void KxGraphFrame::setActiveGraph(KxGraphPanel* graph)
 {

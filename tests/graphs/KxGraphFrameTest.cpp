@@ -5,10 +5,12 @@
 #include "framework/KxCanvas.h"
 #include "framework/KxDocument.h"
 #include "framework/KxEvent.h"
+#include "graphs/KxBarGraphPanel.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphClient.h"
 #include "graphs/KxGraphMeter.h"
 #include "graphs/KxGraphPanelAnalog.h"
+#include "graphs/KxGraphPanelDigital.h"
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "records/KxMinMaxPyramid.h"
@@ -105,6 +107,22 @@ TEST(KxGraphFrame, InsertKeyAddsActiveAnalogGraphsAndDeleteActivatesTheNextOne)
     EXPECT_EQ(f.frame->getActiveGraphIndex(), 1);
     EXPECT_EQ(f.frame->getActiveGraph(), third);
     EXPECT_TRUE(third->isActive());
+}
+
+TEST(KxGraphFrame, EachAddCommandAddsItsKindOfGraphAndActivatesIt)
+{
+    FrameOnCanvas f;
+    f.frame->addAnalogGraph();
+    f.frame->addBarGraph();
+    f.frame->addDigitalGraph();
+    ASSERT_EQ(f.frame->getGraphCount(), 3);
+    EXPECT_NE(dynamic_cast<KxGraphPanelAnalog*>(f.graph(0)), nullptr);
+    EXPECT_NE(dynamic_cast<KxBarGraphPanel*>(f.graph(1)), nullptr);
+    EXPECT_NE(dynamic_cast<KxGraphPanelDigital*>(f.graph(2)), nullptr);
+    EXPECT_EQ(f.frame->getActiveGraphIndex(), 2);
+    f.graph(2)->removeGraph();
+    EXPECT_EQ(f.frame->getGraphCount(), 2);
+    EXPECT_NE(f.frame->getActiveGraph(), nullptr);
 }
 
 TEST(KxGraphFrame, CutGraphCommandLeavesAnActiveGraph)
