@@ -7,9 +7,7 @@
 #include "graphics/KxGraphics.h"
 #include "graphs/KxCurve.h"
 #include "platform/core/CArchive.h"
-#include "platform/gdi/CDC.h"
 #include "platform/ui/CMessageBox.h"
-#include "platform/ui/SysColors.h"
 #include "platform/ui/WinMessages.h"
 #include "plots/KxFreqGraphDialog.h"
 #include "plots/KxPhasorAnalysis.h"
@@ -237,39 +235,11 @@ void KxFreqGraph::computeStackedFreqBars(int first, int last, std::vector<detail
     }
 }
 
-void KxFreqGraph::drawFreqBars(KxGraphics& g, const std::vector<detail::Bar>& bars) const
-{
-    CDC* dc = g.getDC();
-    const CPoint origin = plotRect.TopLeft();
-    const COLORREF back = isInvertColors() ? COLORREF(0x000000) : GetSysColor(COLOR_WINDOW);
-    for (const detail::Bar& bar : bars) {
-        const KxCurve* curve = getCurve(bar.curve);
-        const COLORREF colour = curve ? curve->getLineColor() : 0;
-        g.setColor(colour, 3, 0);
-        const int x0 = origin.x + bar.x, x1 = origin.x + bar.xEnd;
-        const int y0 = origin.y + bar.yBase, y1 = origin.y + bar.yTop;
-        if (displayOption == BARS) {
-            g.drawLine(x0, y0, x0, y1);
-            continue;
-        }
-        CRect box(x0, y0, x1, y1);
-        box.NormalizeRect();
-        if (curve && curve->isGlyphVisible()) {
-            g.fillHatchedRect(box, colour, back, bar.hatch);
-            g.drawRect(box);
-        } else if (displayOption == COLUMNS) {
-            g.drawRect(box);
-        } else if (dc) {
-            dc->FillSolidRect(&box, colour);
-        }
-    }
-}
-
 void KxFreqGraph::drawSegments(KxGraphics& g, KxCurve* curve, int first, int last) const
 {
     std::vector<detail::Bar> bars;
     computeFreqBars(curveIndex(curve), first, last, bars);
-    drawFreqBars(g, bars);
+    drawBars(g, bars);
 }
 
 // ---- extents and zoom -------------------------------------------------------------------------------
@@ -443,11 +413,11 @@ void KxFreqGraph::paint(KxGraphics& g)
         std::vector<detail::Bar> bars;
         if (displayMode == STACK) {
             computeStackedFreqBars(1, -1, bars);
-            drawFreqBars(plot, bars);
+            drawBars(plot, bars);
         } else {
             for (int k = 0; getCurve(k); ++k) {
                 computeFreqBars(k, 1, -1, bars);
-                drawFreqBars(plot, bars);
+                drawBars(plot, bars);
             }
         }
     }

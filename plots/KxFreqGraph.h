@@ -75,5 +75,4 @@ public:
 
 private:
     int curveIndex(const KxCurve* curve) const;
-    void drawFreqBars(KxGraphics& g, const std::vector<detail::Bar>& bars) const;
 };

@@ -9,6 +9,7 @@
 #include "records/KxRecord.h"
 #include "tests/plots/AnalysisTestSupport.h"
 #include "tests/support/FrameworkTestSupport.h"
+#include "tests/support/PaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +296,25 @@ TEST(KxFreqGraph, ArchiveKeepsTheSwitches)
     EXPECT_FALSE(back->isXAxisNorm());
     EXPECT_TRUE(back->isYAxisNorm());
     EXPECT_TRUE(back->getRecords().isEmpty()) << "records are not stored";
+}
+
+TEST(KxFreqGraph, PaintsFilledColumnsOfTheRecordsNotOfTheCurves)
+{
+    auto graph = makeGraph(1);
+    graph->getCurve(0)->setLineColor(RGB(0, 0, 200), false);
+    graph->getRecords().addElement(harmonics({50.0, 1.0, 0.0, 0.5}));
+    graph->setYRange(0.0, 1.0);
+    const QImage image = controls_test::paintImage(*graph, graph->getBounds().Width(), 200);
+    const CRect plot = graph->getPlotRectangle();
+    auto columnHas = [&](int harmonic) {
+        const int x = plot.left + harmonic * 16 + 2;
+        for (int y = plot.top; y < plot.bottom; ++y)
+            if (controls_test::colourAt(image, x, y) == RGB(0, 0, 200))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(columnHas(1));
+    EXPECT_FALSE(columnHas(2)) << "a zero harmonic";
+    EXPECT_TRUE(columnHas(3));
+    EXPECT_FALSE(columnHas(0)) << "the mean is never drawn";
 }
