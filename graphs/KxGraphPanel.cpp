@@ -10,6 +10,7 @@
 #include "graphs/KxAnnotation.h"
 #include "graphs/KxAnnotationPane.h"
 #include "graphs/KxCurve.h"
+#include "graphs/KxGraphFrame.h"
 #include "platform/core/CArchive.h"
 #include "platform/gdi/CFont.h"
 #include "platform/ui/CCursor.h"
@@ -1283,14 +1284,19 @@ void KxGraphPanel::doLayout()
 {
     KxPanel::doLayout();
     const int g = dotsPerGrid();
+    // Inside a graph frame the frame's margins, so that every graph of the
+    // stack has the plot width of the frame's time axis.
+    const KxGraphFrame* frame = nullptr;
+    for (KxContainer* parent = getParent(); parent && !frame; parent = parent->getParent())
+        frame = dynamic_cast<const KxGraphFrame*>(parent);
     if (legendMode == 1) {
-        leftMargin = 9 * g;
+        leftMargin = frame ? frame->getLeftMargin() : 9 * g;
         topMargin = g / 2;
     } else {
         leftMargin = 3 * g;
         topMargin = g;
     }
-    rightMargin = 5 * g;
+    rightMargin = frame ? frame->getRightMargin() : 5 * g;
     bottomMargin = g / 2;
     CRect plot = getClientRect();
     plot.left += leftMargin;
