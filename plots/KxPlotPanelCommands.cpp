@@ -434,8 +434,14 @@ bool KxPlotPanel::handleAction(KxEvent& e)
         return true;
     }
     if (action == "curve.removed" && !curve) {
-        activeIndex = -1;
-        secondaryActiveIndex = -1;
+        // An active index past the shortened list names no curve any more.
+        KxVector<KxCurve> primary, secondary;
+        getCurveList(primary);
+        getSecondaryCurveList(secondary);
+        if (activeIndex >= primary.size())
+            activeIndex = -1;
+        if (secondaryActiveIndex >= secondary.size())
+            secondaryActiveIndex = -1;
         maintainAspectRatio(true);
         doLayout();
         invalidate(false);
@@ -517,9 +523,10 @@ bool KxPlotPanel::onCommand(KxEvent& e)
     case 103: setCrossHairEnabled(!crossHairEnabled); return true;
     case 151:
     case 152:
+        // The base zoom records the view before it in the history (and drops
+        // the forward part), so "Previous" comes back to it in one step.
         e.code == 151 ? zoomIn() : zoomOut();
         afterZoom();
-        pushView();
         invalidate(false);
         return true;
     case 200: {

@@ -133,6 +133,20 @@ TEST(KxPlotPanel, ZoomSliderScalesTheZoomRanges)
     EXPECT_NEAR(1, plot->getYRangeMax(), 1e-12);
 }
 
+TEST(KxPlotPanel, ZoomInAndPreviousComeBackInOneStep)
+{
+    auto plot = makePlot(400, 500);
+    plot->setXRange(-40, 40);
+    plot->setYRange(-40, 40);
+    const double before = plot->getXRangeMax() - plot->getXRangeMin();
+    KxEvent plus(nullptr, WM_CHAR, '+', 0, 0);
+    plot->processKeyEvent(plus);
+    EXPECT_LT(plot->getXRangeMax() - plot->getXRangeMin(), before);
+    KxEvent previous(nullptr, WM_CHAR, 'p', 0, 0);
+    plot->processKeyEvent(previous);
+    EXPECT_DOUBLE_EQ(before, plot->getXRangeMax() - plot->getXRangeMin());
+}
+
 TEST(KxPlotPanel, BoxZoomMakesASquareAboutTheBoxCentre)
 {
     auto plot = makePlot(400, 500);
