@@ -1,5 +1,6 @@
 #include "graphs/KxGraphFrame.h"
 
+#include "controls/KxHeaderDialog.h"
 #include "controls/KxLabel.h"
 #include "controls/KxScrollPane.h"
 #include "controls/KxScrollbar.h"
@@ -239,7 +240,7 @@ KxContainer* KxGraphFrame::componentPasting(KxComponent* c)
     return client ? client->componentPasting(c) : nullptr;
 }
 
-bool KxGraphFrame::properties(CWnd* window) { return KxFrame::properties(window); }
+bool KxGraphFrame::properties(CWnd* window) { return editFrameHeader(*this, window); }
 
 // ---- graphs ------------------------------------------------------------------------------------
 

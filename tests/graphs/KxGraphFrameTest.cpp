@@ -15,11 +15,14 @@
 #include "platform/core/CMemFile.h"
 #include "records/KxMinMaxPyramid.h"
 #include "records/KxRecord.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CModalDriver.h"
 #include "platform/ui/WinMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -461,4 +464,35 @@ TEST(KxGraphFrame, AppendExtendsTheMinMaxPyramidsInsteadOfRebuildingThem)
     }
     EXPECT_DOUBLE_EQ(curve->displayRecord->getMaxValue(0, -1), 5.0);
     EXPECT_DOUBLE_EQ(curve->displayRecord->getMinValue(0, -1), -5.0);
+}
+
+TEST(KxGraphFrame, PropertiesDialogEditsTheTitleAndLeavesTheName)
+{
+    struct Case {
+        const char* typed; // null: the field is left as shown
+        int button;
+        bool ok;
+        const char* title;
+    };
+    for (const Case& c : {Case{"Feeder 7", IDOK, true, "Feeder 7"}, Case{"Feeder 7", IDCANCEL, false, "Bus A"},
+                          Case{nullptr, IDOK, true, "Bus A"}}) {
+        FrameOnCanvas f;
+        f.frame->setTitle("Bus A");
+        const std::string name = f.frame->getName().GetString();
+        std::string shown, caption;
+        CFunctionModalDriver driver;
+        driver.onDialog = [&](CDialog& d) {
+            shown = d.GetDlgItemText(100).GetString();
+            caption = d.GetWindowText().GetString();
+            if (c.typed)
+                d.SetDlgItemText(100, c.typed);
+            d.PressButton(c.button);
+        };
+        CModalDriverScope scope(driver);
+        EXPECT_EQ(f.frame->properties(nullptr), c.ok);
+        EXPECT_EQ(shown, "Bus A");
+        EXPECT_EQ(caption, "Frame Properties");
+        EXPECT_STREQ(f.frame->getTitle().GetString(), c.title);
+        EXPECT_EQ(f.frame->getName().GetString(), name);
+    }
 }
