@@ -196,6 +196,10 @@ int KxRange::getPrecision() const
         f = 1e-9;
     else
         f = 1e-12;
+    // A step of one prefixed unit or more needs no decimals (taking the
+    // magnitude of a positive logarithm would ask for more, the larger the step).
+    if (grid >= f)
+        return 0;
     const double decimals = std::fabs(std::trunc(std::log10(grid / f)));
     return std::isfinite(decimals) ? int(std::min(decimals, 30.0)) : 3;
 }

@@ -138,6 +138,8 @@ TEST(KxRange, PrecisionAndZeroSnapping)
         {0.0, 1.0, 0.1, 2}, {0.0, 5000.0, 1000.0, 0}, {0.0, 5000.0, 100.0, 1},
         {0.0, 0.0005, 0.0001, 1}, {0.0, 3e-6, 5e-7, 3}, {0.0, 2.5e6, 5e5, 0},
         {0.0, 0.0, 0.1, 2}, {0.0, 1.0, -1.0, 3},
+        // Steps of many prefixed units need no decimals either.
+        {-400000.0, 200000.0, 200000.0, 0}, {0.0, 8e4, 5e4, 0}, {0.0, 3e9, 5e8, 0},
     };
     for (const auto& c : cases) {
         KxRange range(c.min, c.max);
