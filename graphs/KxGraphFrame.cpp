@@ -955,6 +955,9 @@ bool KxGraphFrame::appendDataToCurve(const double* y, long n, int index)
     record->selectTrace(0);
     record->setTraceOffset(0, 0.0);
     record->setTraceScale(0, 1.0);
+    // Other observers of the record learn of the rows; the pyramids stay and
+    // extend themselves over them.
+    record->samplesAppended(curve);
     if (displayInStep)
         curve->actionEvent("update");
     else
