@@ -36,6 +36,8 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QStringDecoder>
+#include <QUtf8StringView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -256,6 +258,45 @@ bool ViewerWindow::openFile(const QString& path)
 
 namespace {
 
+// Channel names of records from Chinese recorders are often GBK bytes. Text
+// that is not UTF-8 and whose high bytes all come in pairs of the GB2312 block
+// (0xA1..0xFE twice) is taken as GB18030, its superset; anything else is left
+// as it is (Latin-1 names such as "Z\xfcrich" do not qualify).
+KxString readableText(const KxString& text)
+{
+    const QByteArray bytes(text.c_str(), qsizetype(text.length()));
+    bool high = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80)
+            continue;
+        high = true;
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (c < 0xA1 || c > 0xFE || next < 0xA1 || next > 0xFE)
+            return text;
+        ++i;
+    }
+    if (!high || QUtf8StringView(bytes).isValidUtf8())
+        return text;
+    QStringDecoder decoder("GB18030");
+    if (!decoder.isValid())
+        return text;
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return text;
+    return KxString(decoded.toUtf8().constData());
+}
+
+void makeTextsReadable(KxRecord& record)
+{
+    record.setName(readableText(record.getName()).c_str());
+    for (int i = 0; i < record.getTraceCount(); ++i)
+        if (KxRecord::Trace* trace = record.getTrace(i)) {
+            trace->name = readableText(trace->name);
+            trace->units = readableText(trace->units);
+        }
+}
+
 // Reads the record; throws the reader's exception; false when cancelled.
 bool readRecord(const QString& path, ViewerRecord& record, QWidget* parent, std::vector<KxComtradeWarning>& warnings)
 {
@@ -281,6 +322,7 @@ bool readRecord(const QString& path, ViewerRecord& record, QWidget* parent, std:
     const QByteArray name = path.toLocal8Bit();
     if (!reader.read(name.constData(), record))
         return false;
+    makeTextsReadable(record);
     const KxComtradeConfig& config = reader.getConfig();
     record.analogCount = int(config.analogs.size());
     record.digitalCount = int(config.digitals.size());
