@@ -39,6 +39,10 @@ run 0
 curves_of | grep -q "20 analog channels, 84 digital channels, 11001 samples; 20 curves in" ||
   fail "bundled record: $(curves_of)"
 
+# The frame fills the view exactly: a frame taller than the view hides the
+# footer's read-outs below the window.
+grep -qE "^frame ([0-9]+x[0-9]+), view \1$" out.txt || fail "frame does not fit the view: $(grep '^frame' out.txt)"
+
 # Save, reopen, export.
 run 0 "$sample" --save sheet.wmw --export out.png --export out.emf --export out.pdf --snapshot saved.png
 for f in sheet.wmw out.png out.emf out.pdf; do [ -s $f ] || fail "$f not written"; done

@@ -418,6 +418,20 @@ QString ViewerWindow::summary() const
         .arg(curves.size() - analogCurves);
 }
 
+QString ViewerWindow::layoutSummary() const
+{
+    CRect client;
+    if (m_view)
+        m_view->GetClientRect(&client);
+    const KxGraphFrame* f = frame();
+    const CRect bounds = f ? f->getBounds() : CRect();
+    return QString("frame %1x%2, view %3x%4")
+        .arg(bounds.Width())
+        .arg(bounds.Height())
+        .arg(client.Width())
+        .arg(client.Height());
+}
+
 void ViewerWindow::updateMarkerStatus()
 {
     KxGraphFrame* f = frame();

@@ -46,6 +46,9 @@ public:
     int analogChannelCount() const;
     // One line: the record, its channels and what the frame shows.
     QString summary() const;
+    // "frame WxH, view WxH": the graph frame's size beside the view's client
+    // area, which it fills.
+    QString layoutSummary() const;
 
     // The XY view: analog channel yChannel against xChannel (0-based) over the
     // graph frame's marker window, in a window of its own that follows the

@@ -166,6 +166,7 @@ int main(int argc, char** argv)
         app.RunIdlePass();
     }
     window.clearStatusMessage();
+    std::printf("%s\n", window.layoutSummary().toUtf8().constData());
     const QImage picture = window.grab().toImage();
     if (!picture.save(QString::fromLocal8Bit(snapshot), "PNG")) {
         std::fprintf(stderr, "wavemill_viewer: could not write the picture '%s'\n", snapshot);
