@@ -260,20 +260,43 @@ void KxGraphPanelDigital::doLayout()
     if (count == 0)
         return;
     activeIndex = std::clamp(activeIndex, 0, count - 1);
-    const int h = plotRect.Height();
+    const int right = legendMode == 0 ? plotRect.left : plotRect.left - 3 * u;
+    const std::vector<RowBox> rows = rowBoxes(plotRect.top, plotRect.Height(), count);
     for (int i = 0; KxCurve* curve = getCurve(i); ++i) {
+        const RowBox& row = rows[size_t(i)];
         if (legendMode != 2)
-            curve->setBounds(CRect(client.left, plotRect.top + h * i / count,
-                                   legendMode == 0 ? plotRect.left : plotRect.left - 3 * u,
-                                   plotRect.top + h * (i + 1) / count));
+            curve->setBounds(CRect(client.left, row.top, right, row.bottom));
         curve->setChecked(i == activeIndex);
         curve->setImageIndex(-1);
         curve->setHatchGlyph(false);
         curve->setBorder(true);
-        curve->setVisible(legendShown);
+        curve->setVisible(legendShown && row.shown);
         if (isAutoColoring())
             curve->setLineColor((isInvertColors() ? cColors2 : cColors1)[i % 6], false);
     }
+}
+
+std::vector<KxGraphPanelDigital::RowBox> KxGraphPanelDigital::rowBoxes(int top, int height, int count)
+{
+    std::vector<RowBox> rows;
+    const int line = 3 * getUnitSize() / 4 + 2;
+    const bool roomy = count > 0 && height / count >= line;
+    int lastBottom = top - line;
+    for (int i = 0; i < count; ++i) {
+        if (roomy) {
+            rows.push_back({top + height * i / count, top + height * (i + 1) / count, true});
+            continue;
+        }
+        // A text line centred on the row, left out where it would overlap
+        // the one listed above it.
+        const int centre = top + rowCentre(height, i, count);
+        const int boxTop = centre - line / 2;
+        const bool shown = boxTop >= lastBottom;
+        if (shown)
+            lastBottom = boxTop + line;
+        rows.push_back({boxTop, boxTop + line, shown});
+    }
+    return rows;
 }
 
 void KxGraphPanelDigital::layoutReadout()
@@ -281,11 +304,16 @@ void KxGraphPanelDigital::layoutReadout()
     KxContainer* readout = getReadout();
     if (!readout)
         return;
+    // Each state text on its curve's row, in the read-out's coordinates.
     const CRect area = readout->getClientRect();
     const int n = readout->getComponentCount();
-    for (int i = 0; i < n; ++i)
-        readout->getComponent(i)->setBounds(
-            CRect(area.left, area.top + i * area.Height() / n, area.right, area.top + (i + 1) * area.Height() / n));
+    const int offset = readout->getBounds().top;
+    const std::vector<RowBox> rows = rowBoxes(plotRect.top - offset, plotRect.Height(), n);
+    for (int i = 0; i < n; ++i) {
+        KxComponent* label = readout->getComponent(i);
+        label->setBounds(CRect(area.left, rows[size_t(i)].top, area.right, rows[size_t(i)].bottom));
+        label->setVisible(rows[size_t(i)].shown);
+    }
 }
 
 // ---- painting -----------------------------------------------------------------------------------

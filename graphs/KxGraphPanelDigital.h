@@ -75,6 +75,15 @@ public:
 
     // The row centre of curve k of c curves, from the plot's top.
     static int rowCentre(int plotHeight, int k, int c);
+    // Where the label of each of count rows goes: the row itself when a line
+    // of text fits in every row, else a line-high box centred on it, listed
+    // only where it does not overlap the label above.
+    struct RowBox
+    {
+        int top, bottom;
+        bool shown;
+    };
+    static std::vector<RowBox> rowBoxes(int top, int height, int count);
     // The state a curve reads at x: 1 high, 0 low, -1 when x lies outside the
     // curve's data or the value there is not finite.
     static int stateAt(const KxCurve* curve, double x);

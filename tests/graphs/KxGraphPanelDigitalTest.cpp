@@ -243,6 +243,42 @@ TEST(KxGraphPanelDigital, AnnotationsStayPutWhenTheOffsetControlTakesItsRow)
     EXPECT_EQ(pane->getBounds(), panel->getPlotRectangle());
 }
 
+TEST(KxGraphPanelDigital, RowsTooLowForTheirTextListOnlyLabelsThatFitCentredOnTheirRows)
+{
+    auto panel = makePanel(600, 200);
+    for (int i = 0; i < 20; ++i)
+        panel->addCurve(makeCurve("s", 10, 0, 1, [](int i) { return double(i % 2); }));
+    panel->setMarkerXEnabled(true);
+    panel->setMarkerXPosition(3);
+    panel->updateMarkerLabels();
+    panel->layoutAll();
+    const CRect plot = panel->getPlotRectangle();
+    ASSERT_LT(plot.Height() / 20, 3 * KxComponent::getUnitSize() / 4 + 2) << "rows lower than a text line";
+    KxContainer* readout = panel->getReadout();
+    ASSERT_EQ(readout->getComponentCount(), 20);
+    int listed = 0;
+    CRect previous(0, -1000, 0, -1000), previousState = previous;
+    for (int i = 0; i < 20; ++i) {
+        KxCurve* curve = panel->getCurve(i);
+        KxComponent* state = readout->getComponent(i);
+        EXPECT_EQ(curve->isVisible(), state->isVisible()) << i;
+        if (!curve->isVisible())
+            continue;
+        ++listed;
+        const CRect b = curve->getBounds();
+        EXPECT_GE(b.top, previous.bottom) << "no overlap at row " << i;
+        const int centre = plot.top + KxGraphPanelDigital::rowCentre(plot.Height(), i, 20);
+        EXPECT_LE(std::abs((b.top + b.bottom) / 2 - centre), 1) << "centred on row " << i;
+        const CRect s = state->getBounds();
+        EXPECT_EQ(s.top + readout->getBounds().top, b.top) << "the state text on the same row";
+        EXPECT_GE(s.top, previousState.bottom);
+        previous = b;
+        previousState = s;
+    }
+    EXPECT_GE(listed, 8);
+    EXPECT_LT(listed, 20);
+}
+
 TEST(KxGraphPanelDigital, OneSampleDrawsNothingAndOnlyCurvesUpToTheMaximumAreTaken)
 {
     auto panel = makePanel();
