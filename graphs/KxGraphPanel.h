@@ -253,6 +253,9 @@ public:
     void drawYGrid(KxGraphics& g) const;
     void drawXAxis(KxGraphics& g) const;
     void drawYAxis(KxGraphics& g) const;
+    // Tick marks across the Y intercept line at every X grid value (black,
+    // g/4 each side), when the X grid step is at least minXGridPixels wide.
+    void drawTicks(KxGraphics& g) const;
     void drawXIntercept(KxGraphics& g) const;
     void drawYIntercept(KxGraphics& g) const;
     // Each curve with a record, reduced per pixel column, over the X and Y limits.

@@ -3,6 +3,11 @@
 
 #include "framework/KxCanvas.h"
 #include "framework/KxComponent.h"
+#include "graphics/KxGraphics.h"
+#include "platform/gdi/CDC.h"
+#include "tests/support/ImageCompare.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +44,46 @@ TEST(KxGraphPanelLayout, GraphsInAFrameUseTheFrameMargins)
     KxComponent::setFocus(nullptr);
     KxComponent::clearClip();
     delete canvas;
+}
+
+TEST(KxGraphPanelLayout, TicksCrossTheYInterceptAtEveryXGridValue)
+{
+    KxGraphPanel panel("ticks");
+    panel.setBounds(CRect(0, 0, 420, 200));
+    panel.layoutAll();
+    panel.setXRange(0.0, 10.0);
+    panel.xRange.setGrid(1.0);
+    panel.setYRange(-1.0, 1.0);
+    QImage image = wavemill::test::whiteImage(420, 200);
+    CDC dc;
+    dc.attachImage(&image);
+    {
+        KxGraphics g(&dc, false);
+        panel.drawTicks(g);
+    }
+    dc.detachImage();
+    const CRect plot = panel.getPlotRectangle();
+    const int quarter = KxCanvas::getDotsPerGrid() / 4;
+    const int y = plot.top + panel.toLogicalY(0.0);
+    int ticks = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const int black = wavemill::test::countPixels(image, 0xFF000000u, QRect(x, 0, 1, image.height()));
+        if (black == 0)
+            continue;
+        ++ticks;
+        EXPECT_EQ(black, 2 * quarter) << x;
+        EXPECT_EQ(image.pixel(x, y - quarter), 0xFF000000u) << x;
+    }
+    EXPECT_EQ(ticks, 11);
+    // Too dense a grid draws none.
+    panel.minXGridPixels = 1000;
+    QImage none = wavemill::test::whiteImage(420, 200);
+    CDC other;
+    other.attachImage(&none);
+    {
+        KxGraphics g(&other, false);
+        panel.drawTicks(g);
+    }
+    other.detachImage();
+    EXPECT_EQ(wavemill::test::countPixels(none, 0xFF000000u), 0);
 }
