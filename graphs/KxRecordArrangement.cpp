@@ -1,10 +1,15 @@
 #include "graphs/KxRecordArrangement.h"
 
+#include "controls/KxLabel.h"
+#include "framework/KxCanvas.h"
 #include "graphs/KxCurve.h"
 #include "graphs/KxGraphFrame.h"
 #include "graphs/KxGraphPanel.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
 #include "records/KxRecord.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -43,6 +48,26 @@ KxCurve* newCurve(KxRecord& record, int trace, const char* curveName, bool analo
     }
     curve->setProducer(&record);
     return curve;
+}
+
+// The frame's left margin that fits the longest legend entry (its icon, its
+// text and the 3g the Y axis labels take before the plot), within 8 to 14
+// grid units so that the plots keep most of the width.
+int legendMargin(const KxGraphFrame& frame)
+{
+    const int g = KxCanvas::getDotsPerGrid();
+    KxVector<KxCurve> curves;
+    frame.getCurveList(curves);
+    int widest = 0;
+    CDC dc;
+    if (dc.CreateCompatibleDC(nullptr)) {
+        if (CFont* font = KxLabel::getFont(0))
+            dc.SelectObject(font);
+        for (KxCurve* curve : curves)
+            widest = std::max(widest, int(dc.GetTextExtent(curve->getText()).cx));
+    }
+    const int entry = g / 4 + 2 * g / 3 + widest + g / 2;
+    return std::clamp(entry + 3 * g, 8 * g, 14 * g);
 }
 
 } // namespace
@@ -137,6 +162,7 @@ int arrange(KxGraphFrame& frame, KxRecord& record, const char* curveName)
             }
         }
     }
+    frame.setLeftMarginDyn(legendMargin(frame));
     frame.resetZoom();
     double lo = 0, hi = 0;
     frame.findXExtents(lo, hi);
