@@ -1392,7 +1392,7 @@ bool KxGraphPanel::formatData(double xFrom, double xTo, KxString& text) const
             records.push_back(record);
     if (records.empty())
         return false;
-    // The curves of one graph share a domain: the rows come from the last one.
+    // The rows are the samples of the last curve.
     const RowSpan rows = rowsBetween(*records.back(), xFrom, xTo);
     const unsigned savedIncrement = KxString::getIncrement();
     KxString::setIncrement(1 << 16);
@@ -1414,8 +1414,12 @@ bool KxGraphPanel::formatData(double xFrom, double xTo, KxString& text) const
             text += KxDate(std::trunc(x + 0.5)).toString("%Y %b %d %H:%M:%S");
         else
             text += KxGraphAxisScale::formatFixed(x, 6);
-        for (KxRecordProducer* record : records)
-            appendCell(text, i < record->getSampleCount() ? record->getValueAt(i) : KxDouble::NaN);
+        // Other curves (another rate, start or offset) are read at the row's
+        // time: the sample at or before it, blank outside their own samples.
+        for (KxRecordProducer* record : records) {
+            const int k = record == &rowSource ? i : record->findIndexAtOrBefore(x);
+            appendCell(text, k >= 0 && k < record->getSampleCount() ? record->getValueAt(k) : KxDouble::NaN);
+        }
         text += '\n';
     }
     KxString::setIncrement(savedIncrement);

@@ -176,6 +176,18 @@ void KxRecordProducer::refreshObservers() const
         observers[i]->recordRefresh();
 }
 
+int KxRecordProducer::findIndexAtOrBefore(double x) const
+{
+    const double* xs = getXData();
+    const int n = getSampleCount();
+    if (xs == nullptr || n <= 0 || !(x >= xs[0] && x <= xs[n - 1]))
+        return -1;
+    int i = std::clamp(findIndex(x), 0, n - 1);
+    while (i + 1 < n && xs[i + 1] <= x)
+        ++i;
+    return i;
+}
+
 int KxRecordProducer::findIndex(double x) const
 {
     if (!std::isfinite(x))

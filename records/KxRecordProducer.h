@@ -69,6 +69,9 @@ public:
     // 0 at or below the first value, n - 1 at or above the last, -1 for a
     // non-finite x or no samples.
     int findIndex(double x) const;
+    // The last sample whose domain value is at or before x; -1 when x lies
+    // outside the samples' own domain (or is not finite).
+    int findIndexAtOrBefore(double x) const;
     // The scaled value of sample i; NaN outside the samples.
     double getValueAt(int i) const;
     // The value at the sample below x, or interpolated between the two that

@@ -242,6 +242,21 @@ TEST(KxGraphPanel, PasteMakesOneCurvePerColumnNamedByItsHeader)
     EXPECT_EQ(none.size(), 0);
 }
 
+TEST(KxGraphPanel, CopiedTableReadsOtherCurvesAtEachRowsTime)
+{
+    KxGraphPanel panel;
+    panel.addCurve(makeCurve("fast", 11, 0, 0.5, ramp)); // 0, 0.5 ... 5
+    panel.addCurve(makeCurve("late", 3, 2.5, 1, ramp));  // 2.5, 3.5, 4.5
+    panel.addCurve(makeCurve("rows", 5, 0, 1, ramp));    // 0 ... 4: the rows
+    KxString text;
+    ASSERT_TRUE(panel.formatData(1, 4, text));
+    EXPECT_STREQ(text.c_str(), "Domain,fast,late,rows\n"
+                               "1.000000,2.000000, ,1.000000\n"
+                               "2.000000,4.000000, ,2.000000\n"
+                               "3.000000,6.000000,0.000000,3.000000\n"
+                               "4.000000,8.000000,1.000000,4.000000\n");
+}
+
 TEST(KxGraphPanel, CopiedTableIncludesBothLimitsAndBlankCellsForShortRecords)
 {
     KxGraphPanel panel;

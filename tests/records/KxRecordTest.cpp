@@ -35,11 +35,18 @@ TEST(KxRecord, FindIndexBracketsTheValueFromBelow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(record.findIndex(c.x), c.index) << c.x;
+    // At or before: the sample itself on a hit, -1 outside the samples.
+    const struct { double x; int index; } atOrBefore[] = {
+        {-5.0, -1}, {0.0, 0}, {0.5, 0}, {1.0, 1}, {3.9, 2}, {4.0, 3}, {4.5, -1}, {NaN, -1},
+    };
+    for (const auto& c : atOrBefore)
+        EXPECT_EQ(record.findIndexAtOrBefore(c.x), c.index) << c.x;
 
     KxRecord empty;
     EXPECT_EQ(empty.findIndex(1.0), -1);
     fill(empty, {}, {});
     EXPECT_EQ(empty.findIndex(1.0), -1);
+    EXPECT_EQ(empty.findIndexAtOrBefore(1.0), -1);
 }
 
 TEST(KxRecord, ValuesAreScaledLookedUpAndInterpolated)
