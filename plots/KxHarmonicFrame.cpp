@@ -1,5 +1,6 @@
 #include "plots/KxHarmonicFrame.h"
 
+#include "controls/KxHeaderDialog.h"
 #include "controls/KxLabel.h"
 #include "controls/KxSpinControl.h"
 #include "controls/KxTableExt.h"
@@ -693,7 +694,7 @@ bool KxHarmonicFrame::onCommand(KxEvent& e)
     return KxPanel::onCommand(e);
 }
 
-bool KxHarmonicFrame::properties(CWnd* window) { return KxPhasorFrame::editHeader(*this, window); }
+bool KxHarmonicFrame::properties(CWnd* window) { return editFrameHeader(*this, window); }
 
 void KxHarmonicFrame::Serialize(CArchive& archive)
 {

@@ -1,5 +1,6 @@
 #include "plots/KxPhasorFrame.h"
 
+#include "controls/KxHeaderDialog.h"
 #include "controls/KxLabel.h"
 #include "controls/KxSpinControl.h"
 #include "foundation/KxBitSet.h"
@@ -14,8 +15,6 @@
 #include "layouts/KxGridLayout.h"
 #include "platform/core/CArchive.h"
 #include "platform/ui/CCursor.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/ResourceIds.h"
 #include "plots/KxPhasorAnalysis.h"
 #include "plots/KxPhasorPanel.h"
 #include "records/KxRecord.h"
@@ -50,28 +49,6 @@ public:
 
 private:
     KxPhasorFrame& frame;
-};
-
-// "KXFRAME" over the text of a header label.
-class HeaderDialog : public CDialog
-{
-public:
-    HeaderDialog(KxLabel& header, CWnd* parent) : CDialog("KXFRAME", parent), header(header) {}
-
-    BOOL OnInitDialog() override
-    {
-        BOOL result = CDialog::OnInitDialog();
-        SetDlgItemText(IDC_COMPONENT_NAME, header.getText());
-        return result;
-    }
-    void OnOK() override
-    {
-        header.setText(GetDlgItemText(IDC_COMPONENT_NAME));
-        CDialog::OnOK();
-    }
-
-private:
-    KxLabel& header;
 };
 
 KxLabel* emptyLabel()
@@ -523,20 +500,7 @@ bool KxPhasorFrame::onCommand(KxEvent& e)
     return KxPanel::onCommand(e);
 }
 
-bool KxPhasorFrame::editHeader(KxContainer& frame, CWnd* window)
-{
-    auto* header = dynamic_cast<KxLabel*>(frame.findComponent("header"));
-    if (!header)
-        return false;
-    HeaderDialog dialog(*header, window);
-    if (frame.runPropertiesDialog(dialog) != IDOK)
-        return false;
-    header->repaint();
-    frame.setModified(true);
-    return true;
-}
-
-bool KxPhasorFrame::properties(CWnd* window) { return editHeader(*this, window); }
+bool KxPhasorFrame::properties(CWnd* window) { return editFrameHeader(*this, window); }
 
 void KxPhasorFrame::Serialize(CArchive& archive)
 {

@@ -58,9 +58,6 @@ public:
     // analog graph taking maximumCurves curves, with a compact footer (the
     // axis beside the marker read-outs). Created; the caller owns it.
     static KxGraphFrame* createGraphFrame(int maximumCurves);
-    // The "KXFRAME" dialog over the text of frame's "header" label: on OK the
-    // label takes the edited text and the frame is marked modified.
-    static bool editHeader(KxContainer& frame, CWnd* window);
 
     // ---- delegated to the graph frame (nothing without one) ---------------------------------
     void setGraphFrameTitle(const char* text);

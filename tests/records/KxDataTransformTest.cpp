@@ -3,7 +3,7 @@
 
 #include "foundation/KxException.h"
 #include "platform/core/CArchive.h"
-#include "platform/core/CMemFile.h"
+#include "tests/support/ArchiveRoundTrip.h"
 #include "records/KxRecord.h"
 
 #include <gtest/gtest.h>
@@ -133,19 +133,11 @@ TEST(KxEquation, OnlyTheVersionTravels)
 {
     KxEquation written;
     written.setName("Power");
-    CMemFile file;
-    {
-        CArchive archive(&file, CArchive::store);
-        written.Serialize(archive);
-        archive.Close();
-    }
-    EXPECT_EQ(file.GetBytes(), (std::vector<BYTE>{1, 0, 0, 0}));
-
-    CMemFile input(file.GetBytes());
-    CArchive archive(&input, CArchive::load);
     KxEquation read;
     read.setName("Reader");
-    read.Serialize(archive);
+    const std::vector<BYTE> bytes = wavemill_test::archiveRoundTrip(
+        [&](CArchive& archive) { written.Serialize(archive); }, [&](CArchive& archive) { read.Serialize(archive); });
+    EXPECT_EQ(bytes, (std::vector<BYTE>{1, 0, 0, 0}));
     EXPECT_EQ(read.getName(), CString("Reader"));
 
     CRuntimeClass* type = CRuntimeClass::FromName("KxEquation");

@@ -3,7 +3,7 @@
 #include "records/KxRange.h"
 
 #include "platform/core/CArchive.h"
-#include "platform/core/CMemFile.h"
+#include "tests/support/ArchiveRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -165,17 +165,9 @@ TEST(KxRange, ArchiveKeepsTheStoredFields)
     range.setMinAperture(0.001);
     range.setMode(KxRange::TIME);
     range.setUnitized(true);
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        range.writeObject(out);
-    }
-    file.SeekToBegin();
     KxRange back;
-    {
-        CArchive in(&file, CArchive::load);
-        back.readObject(in);
-    }
+    wavemill_test::archiveRoundTrip([&](CArchive& out) { range.writeObject(out); },
+                                    [&](CArchive& in) { back.readObject(in); });
     EXPECT_EQ(back.getMinimum(), -2.5);
     EXPECT_EQ(back.getMaximum(), 7.5);
     EXPECT_EQ(back.getGrid(), 2.5);
