@@ -85,7 +85,6 @@ bool isPending(const std::string& key)
         "KXGRAPHPANELANALOG", // template 290 x 196
         "KXPLOTPANEL",        // template 250 x 196
         "KxFreqGraph",        // OK with nothing typed changes the graph
-        "graph frame title",  // KXFRAME shows and writes the frame's name, not its header text
     };
     for (const std::string& p : pending)
         if (p == key)
