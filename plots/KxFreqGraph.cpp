@@ -124,13 +124,31 @@ int KxFreqGraph::curveIndex(const KxCurve* curve) const
     return -1;
 }
 
+KxRecord* KxFreqGraph::recordAt(int k) const { return k >= 0 && k < records.size() ? records[k] : nullptr; }
+
+std::vector<KxRecord*> KxFreqGraph::curveRecords() const
+{
+    std::vector<KxRecord*> found;
+    for (int c = 0; c < getComponentCount(); ++c) {
+        auto* curve = dynamic_cast<const KxCurve*>(getComponent(c));
+        if (!curve)
+            continue;
+        KxRecord* record = recordAt(curveIndex(curve));
+        if (!record)
+            break;
+        record->selectTrace(getSelectedTrace());
+        found.push_back(record);
+    }
+    return found;
+}
+
 // ---- bars -----------------------------------------------------------------------------------------
 
 void KxFreqGraph::computeFreqBars(int k, int first, int last, std::vector<detail::Bar>& bars) const
 {
     bars.clear();
     // 1.
-    KxRecord* record = k >= 0 && k < records.size() ? records[k] : nullptr;
+    KxRecord* record = recordAt(k);
     if (!record || record->getTraceCount() < 2)
         return;
     record->selectTrace(getSelectedTrace());
@@ -247,15 +265,7 @@ void KxFreqGraph::drawSegments(KxGraphics& g, KxCurve* curve, int first, int las
 void KxFreqGraph::findXExtents(double& lo, double& hi) const
 {
     lo = hi = KxDouble::NaN;
-    for (int c = 0; c < getComponentCount(); ++c) {
-        auto* curve = dynamic_cast<const KxCurve*>(getComponent(c));
-        if (!curve)
-            continue;
-        const int k = curveIndex(curve);
-        KxRecord* record = k >= 0 && k < records.size() ? records[k] : nullptr;
-        if (!record)
-            return;
-        record->selectTrace(getSelectedTrace());
+    for (KxRecord* record : curveRecords()) {
         double first = 0, last = 0;
         record->getLimits(first, last);
         if (std::isfinite(first) && std::isfinite(last)) {
@@ -270,15 +280,7 @@ void KxFreqGraph::findYExtents(double& lo, double& hi) const
     lo = hi = KxDouble::NaN;
     double xmin = 0, xmax = 0;
     getXRange(xmin, xmax);
-    for (int c = 0; c < getComponentCount(); ++c) {
-        auto* curve = dynamic_cast<const KxCurve*>(getComponent(c));
-        if (!curve)
-            continue;
-        const int k = curveIndex(curve);
-        KxRecord* record = k >= 0 && k < records.size() ? records[k] : nullptr;
-        if (!record)
-            return;
-        record->selectTrace(getSelectedTrace());
+    for (KxRecord* record : curveRecords()) {
         // Harmonic 0, never drawn, does not set the scale either.
         const int i = std::max(record->findIndex(xmin), 1), j = record->findIndex(xmax);
         if (j < i)

@@ -3,6 +3,8 @@
 #include "graphs/KxBarGraphPanel.h"
 #include "platform/core/WavemillExport.h"
 
+#include <vector>
+
 class KxRecord;
 
 // The bar graph of the harmonic view: for each of its curves (invisible
@@ -75,4 +77,9 @@ public:
 
 private:
     int curveIndex(const KxCurve* curve) const;
+    // The record of curve k; null outside the list or where k has none.
+    KxRecord* recordAt(int k) const;
+    // The records of the child curves in component order, each on the selected
+    // trace, up to the first curve that has none.
+    std::vector<KxRecord*> curveRecords() const;
 };

@@ -175,6 +175,11 @@ private:
 
     void parseHeader(KxComtradeConfig& config);
     void parseCounts(int64_t& analogCount, int64_t& digitalCount);
+    // The index in a channel line's first field (fields split), clamped to int
+    // into index; the first index of a kind that does not follow the channels
+    // read so far gets one warning. Returns the index as read, for messages.
+    int64_t parseChannelIndex(const Line& line, const char* article, const char* kind, size_t channelsRead,
+                              bool& sequenceWarned, int& index);
     void parseAnalog(const Line& line, KxComtradeConfig& config);
     void parseDigital(const Line& line, KxComtradeConfig& config);
     void parseRates(KxComtradeConfig& config);
@@ -284,20 +289,28 @@ void ConfigParser::parseCounts(int64_t& analogCount, int64_t& digitalCount)
                               std::to_string(analogCount) + " + " + std::to_string(digitalCount));
 }
 
+int64_t ConfigParser::parseChannelIndex(const Line& line, const char* article, const char* kind, size_t channelsRead,
+                                        bool& sequenceWarned, int& index)
+{
+    int64_t read = 0;
+    if (!detail::parseInteger(fields[0], read))
+        fail(line.number, std::string(article) + " " + kind + " index");
+    index = static_cast<int>(std::clamp<int64_t>(read, INT32_MIN, INT32_MAX));
+    if (!sequenceWarned && index != static_cast<int>(channelsRead) + 1) {
+        sequenceWarned = true;
+        warn(line.number, std::string(kind) + " index " + std::to_string(read) + " out of sequence");
+    }
+    return read;
+}
+
 void ConfigParser::parseAnalog(const Line& line, KxComtradeConfig& config)
 {
     detail::splitFields(line.text, fields);
     if (fields.size() < 10)
         fail(line.number, "an analog channel line of at least 10 fields (index,name,phase,circuit,units,a,b,skew,min,max)");
     KxComtradeAnalog channel;
-    int64_t index = 0;
-    if (!detail::parseInteger(fields[0], index))
-        fail(line.number, "an analog channel index");
-    channel.index = static_cast<int>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
-    if (!analogSequenceWarned && channel.index != static_cast<int>(config.analogs.size()) + 1) {
-        analogSequenceWarned = true;
-        warn(line.number, "analog channel index " + std::to_string(index) + " out of sequence");
-    }
+    const int64_t index =
+        parseChannelIndex(line, "an", "analog channel", config.analogs.size(), analogSequenceWarned, channel.index);
     channel.name = std::string(fields[1]).c_str();
     channel.phase = std::string(fields[2]).c_str();
     channel.circuit = std::string(fields[3]).c_str();
@@ -358,14 +371,7 @@ void ConfigParser::parseDigital(const Line& line, KxComtradeConfig& config)
     if (fields.size() < 2)
         fail(line.number, "a status channel line \"index,name,phase,circuit,state\"");
     KxComtradeDigital channel;
-    int64_t index = 0;
-    if (!detail::parseInteger(fields[0], index))
-        fail(line.number, "a status channel index");
-    channel.index = static_cast<int>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
-    if (!digitalSequenceWarned && channel.index != static_cast<int>(config.digitals.size()) + 1) {
-        digitalSequenceWarned = true;
-        warn(line.number, "status channel index " + std::to_string(index) + " out of sequence");
-    }
+    parseChannelIndex(line, "a", "status channel", config.digitals.size(), digitalSequenceWarned, channel.index);
     channel.name = std::string(fields[1]).c_str();
     std::string_view state;
     if (fields.size() == 3) {
