@@ -17,6 +17,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/ui/CCursor.h"
 #include "plots/KxFreqGraph.h"
+#include "plots/AnalysisFrameSupport.h"
 #include "plots/KxPhasorAnalysis.h"
 #include "plots/KxPhasorFrame.h"
 #include "plots/KxPhasorPanel.h"
@@ -154,19 +155,9 @@ KxGraphFrame* KxHarmonicFrame::graphFrame() const
     return client ? dynamic_cast<KxGraphFrame*>(client->getComponent(0)) : nullptr;
 }
 
-KxGraphFrame* KxHarmonicFrame::getGraphFrame() const
-{
-    KxGraphFrame* frame = graphFrame();
-    if (!frame)
-        throwError(nullptr, "%s", "Unable to find graph frame.");
-    return frame;
-}
+KxGraphFrame* KxHarmonicFrame::getGraphFrame() const { return detail::requireGraphFrame(*this, graphFrame()); }
 
-KxGraphAxis* KxHarmonicFrame::axis() const
-{
-    KxGraphFrame* frame = graphFrame();
-    return frame ? dynamic_cast<KxGraphAxis*>(frame->findComponent("footer.axis")) : nullptr;
-}
+KxGraphAxis* KxHarmonicFrame::axis() const { return detail::graphFrameAxis(graphFrame()); }
 
 KxFreqGraph* KxHarmonicFrame::frequencyGraph() const
 {
@@ -528,20 +519,9 @@ bool KxHarmonicFrame::isMarkerLock() const
     return frame && frame->isMarkerLock();
 }
 
-void KxHarmonicFrame::toggleAutoColoring()
-{
-    KxGraphFrame* frame = graphFrame();
-    KxGraphPanel* graph = frame ? frame->getActiveGraph() : nullptr;
-    if (graph)
-        graph->setAutoColoring(!graph->isAutoColoring());
-}
+void KxHarmonicFrame::toggleAutoColoring() { detail::toggleGraphFrameAutoColoring(graphFrame()); }
 
-bool KxHarmonicFrame::isAutoColoring() const
-{
-    KxGraphFrame* frame = graphFrame();
-    KxGraphPanel* graph = frame ? frame->getActiveGraph() : nullptr;
-    return graph && graph->isAutoColoring();
-}
+bool KxHarmonicFrame::isAutoColoring() const { return detail::isGraphFrameAutoColoring(graphFrame()); }
 
 double KxHarmonicFrame::getMarkerOPosition() const
 {
@@ -617,27 +597,13 @@ void KxHarmonicFrame::getCurveList(KxVector<KxCurve>& list) const
         frame->getCurveList(list);
 }
 
-KxCurve* KxHarmonicFrame::getActiveCurve() const
-{
-    KxGraphFrame* frame = graphFrame();
-    KxContainer* client = frame ? dynamic_cast<KxContainer*>(frame->findComponent("client")) : nullptr;
-    auto* graph = client ? dynamic_cast<KxGraphPanel*>(client->getComponent(0)) : nullptr;
-    return graph ? graph->getActiveCurve() : nullptr;
-}
+KxCurve* KxHarmonicFrame::getActiveCurve() const { return detail::graphFrameActiveCurve(graphFrame()); }
 
 // ---- plain fields ------------------------------------------------------------------------------------------
 
-void KxHarmonicFrame::setTitle(const char* text)
-{
-    if (auto* header = dynamic_cast<KxLabel*>(findComponent("header")))
-        header->setText(text);
-}
+void KxHarmonicFrame::setTitle(const char* text) { detail::setHeaderTitle(*this, text); }
 
-CString KxHarmonicFrame::getTitle() const
-{
-    auto* header = dynamic_cast<KxLabel*>(findComponent("header"));
-    return header ? header->getText() : CString();
-}
+CString KxHarmonicFrame::getTitle() const { return detail::getHeaderTitle(*this); }
 
 void KxHarmonicFrame::setRegionBounds(double start, double end)
 {

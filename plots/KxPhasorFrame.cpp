@@ -15,6 +15,7 @@
 #include "layouts/KxGridLayout.h"
 #include "platform/core/CArchive.h"
 #include "platform/ui/CCursor.h"
+#include "plots/AnalysisFrameSupport.h"
 #include "plots/KxPhasorAnalysis.h"
 #include "plots/KxPhasorPanel.h"
 #include "records/KxRecord.h"
@@ -200,19 +201,9 @@ KxGraphFrame* KxPhasorFrame::graphFrame() const
     return dynamic_cast<KxGraphFrame*>(findComponent("client.frame"));
 }
 
-KxGraphFrame* KxPhasorFrame::getGraphFrame() const
-{
-    KxGraphFrame* frame = graphFrame();
-    if (!frame)
-        throwError(nullptr, "%s", "Unable to find graph frame.");
-    return frame;
-}
+KxGraphFrame* KxPhasorFrame::getGraphFrame() const { return detail::requireGraphFrame(*this, graphFrame()); }
 
-KxGraphAxis* KxPhasorFrame::axis() const
-{
-    KxGraphFrame* frame = graphFrame();
-    return frame ? dynamic_cast<KxGraphAxis*>(frame->findComponent("footer.axis")) : nullptr;
-}
+KxGraphAxis* KxPhasorFrame::axis() const { return detail::graphFrameAxis(graphFrame()); }
 
 KxContainer* KxPhasorFrame::getAxis() const { return getGraphFrame()->getAxis(); }
 
@@ -222,13 +213,7 @@ void KxPhasorFrame::getCurveList(KxVector<KxCurve>& list) const
         frame->getCurveList(list);
 }
 
-KxCurve* KxPhasorFrame::getActiveCurve() const
-{
-    KxGraphFrame* frame = graphFrame();
-    KxContainer* client = frame ? dynamic_cast<KxContainer*>(frame->findComponent("client")) : nullptr;
-    auto* graph = client ? dynamic_cast<KxGraphPanel*>(client->getComponent(0)) : nullptr;
-    return graph ? graph->getActiveCurve() : nullptr;
-}
+KxCurve* KxPhasorFrame::getActiveCurve() const { return detail::graphFrameActiveCurve(graphFrame()); }
 
 void KxPhasorFrame::getPhasorPanelList(KxVector<KxPhasorPanel>& list) const
 {
@@ -405,20 +390,9 @@ int KxPhasorFrame::getManualPrecision() const
     return frame ? frame->getManualPrecision() : 0;
 }
 
-void KxPhasorFrame::toggleAutoColoring()
-{
-    KxGraphFrame* frame = graphFrame();
-    KxGraphPanel* graph = frame ? frame->getActiveGraph() : nullptr;
-    if (graph)
-        graph->setAutoColoring(!graph->isAutoColoring());
-}
+void KxPhasorFrame::toggleAutoColoring() { detail::toggleGraphFrameAutoColoring(graphFrame()); }
 
-bool KxPhasorFrame::isAutoColoring() const
-{
-    KxGraphFrame* frame = graphFrame();
-    KxGraphPanel* graph = frame ? frame->getActiveGraph() : nullptr;
-    return graph && graph->isAutoColoring();
-}
+bool KxPhasorFrame::isAutoColoring() const { return detail::isGraphFrameAutoColoring(graphFrame()); }
 
 void KxPhasorFrame::enableManualPrecision(bool on)
 {
@@ -442,17 +416,9 @@ void KxPhasorFrame::setManualPrecision(int decimals)
 
 // ---- plain fields ------------------------------------------------------------------------------------------
 
-void KxPhasorFrame::setTitle(const char* text)
-{
-    if (auto* header = dynamic_cast<KxLabel*>(findComponent("header")))
-        header->setText(text);
-}
+void KxPhasorFrame::setTitle(const char* text) { detail::setHeaderTitle(*this, text); }
 
-CString KxPhasorFrame::getTitle() const
-{
-    auto* header = dynamic_cast<KxLabel*>(findComponent("header"));
-    return header ? header->getText() : CString();
-}
+CString KxPhasorFrame::getTitle() const { return detail::getHeaderTitle(*this); }
 
 void KxPhasorFrame::setRegionBounds(double start, double end)
 {
