@@ -9,6 +9,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/WinMessages.h"
+#include "plots/GridAndAxes.h"
 #include "plots/KxFreqGraphDialog.h"
 #include "plots/KxPhasorAnalysis.h"
 #include "records/KxCoordinates.h"
@@ -398,16 +399,7 @@ void KxFreqGraph::paint(KxGraphics& g)
     // 1.
     drawBackground(g);
     // 2.
-    if (isGridEnabled()) {
-        drawXGrid(g);
-        drawYGrid(g);
-    }
-    if (isXInterEnabled())
-        drawXIntercept(g);
-    if (isYInterEnabled())
-        drawYIntercept(g);
-    drawXAxis(g);
-    drawYAxis(g);
+    detail::drawGridInterceptsAndAxes(*this, g);
     // 3.
     if (isShowing() && !plotRect.IsRectEmpty()) {
         KxGraphics plot(g);

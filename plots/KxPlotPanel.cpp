@@ -13,6 +13,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+#include "plots/GridAndAxes.h"
 #include "records/KxCoordinates.h"
 
 #include <algorithm>
@@ -962,16 +963,7 @@ void KxPlotPanel::paint(KxGraphics& g)
         if (isGridEnabled())
             drawPolarGrid(grid);
     } else {
-        if (isGridEnabled()) {
-            drawXGrid(g);
-            drawYGrid(g);
-        }
-        if (isXInterEnabled())
-            drawXIntercept(g);
-        if (isYInterEnabled())
-            drawYIntercept(g);
-        drawXAxis(g);
-        drawYAxis(g);
+        detail::drawGridInterceptsAndAxes(*this, g);
         // A copy of the context keeps the pen selected when it was made: it is
         // made only after the base drawing above changed pens for the last time.
         KxGraphics local(g);
