@@ -12,6 +12,7 @@
 #include "plots/GridAndAxes.h"
 #include "plots/KxFreqGraphDialog.h"
 #include "plots/KxPhasorAnalysis.h"
+#include "plots/PlotRanges.h"
 #include "records/KxCoordinates.h"
 #include "records/KxRecord.h"
 
@@ -269,10 +270,7 @@ void KxFreqGraph::findXExtents(double& lo, double& hi) const
     for (KxRecord* record : curveRecords()) {
         double first = 0, last = 0;
         record->getLimits(first, last);
-        if (std::isfinite(first) && std::isfinite(last)) {
-            lo = std::isfinite(lo) ? std::min(lo, std::min(first, last)) : std::min(first, last);
-            hi = std::isfinite(hi) ? std::max(hi, std::max(first, last)) : std::max(first, last);
-        }
+        detail::mergeExtents(lo, hi, std::min(first, last), std::max(first, last));
     }
 }
 
@@ -300,9 +298,7 @@ bool KxFreqGraph::resetZoomX()
     findXExtents(lo, hi);
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return false;
-    xRange.setBounds(lo, hi);
-    xRange.setLimits(lo, hi);
-    xRange.computeGrid(true);
+    detail::resetRange(xRange, lo, hi);
     invalidate(false);
     return true;
 }
@@ -315,9 +311,7 @@ bool KxFreqGraph::resetZoomY()
     findYExtents(lo, hi);
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return false;
-    yRange.setBounds(lo, hi);
-    yRange.setLimits(lo, hi);
-    yRange.computeGrid(true);
+    detail::resetRange(yRange, lo, hi);
     invalidate(false);
     return true;
 }

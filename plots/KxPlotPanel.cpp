@@ -14,6 +14,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "plots/GridAndAxes.h"
+#include "plots/PlotRanges.h"
 #include "records/KxCoordinates.h"
 
 #include <algorithm>
@@ -37,14 +38,6 @@ constexpr COLORREF kMarkerORed = 0x0000FF;
 constexpr int kDotPen = 2; // the dotted pen style
 
 const double kNaN = std::nan("");
-
-void mergeExtents(double& lo, double& hi, double a, double b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return;
-    lo = std::isfinite(lo) ? std::min(lo, a) : a;
-    hi = std::isfinite(hi) ? std::max(hi, b) : b;
-}
 
 void makeSymmetric(double& lo, double& hi)
 {
@@ -394,7 +387,7 @@ void KxPlotPanel::findZExtents(double& lo, double& hi) const
     for (KxCurve* curve : curves) {
         double a = 0, b = 0;
         curve->getXExtents(a, b);
-        mergeExtents(lo, hi, a, b);
+        detail::mergeExtents(lo, hi, a, b);
     }
 }
 
@@ -406,7 +399,7 @@ void KxPlotPanel::findSecondaryZExtents(double& lo, double& hi) const
     for (KxCurve* curve : curves) {
         double a = 0, b = 0;
         curve->getXExtents(a, b);
-        mergeExtents(lo, hi, a, b);
+        detail::mergeExtents(lo, hi, a, b);
     }
 }
 
@@ -428,7 +421,7 @@ void KxPlotPanel::findValueExtents(bool primary, bool bounds, double& lo, double
             range.computeGrid(true);
             range.getLimits(a, b);
         }
-        mergeExtents(lo, hi, a, b);
+        detail::mergeExtents(lo, hi, a, b);
         makeSymmetric(lo, hi);
     }
 }
@@ -476,9 +469,7 @@ bool KxPlotPanel::resetZoomAxis(bool onX, bool bounds)
     if (std::isnan(lo) && std::isnan(hi))
         return false;
     KxRange& range = onX ? xRange : yRange;
-    range.setBounds(lo, hi);
-    range.setLimits(lo, hi);
-    range.computeGrid(true);
+    detail::resetRange(range, lo, hi);
     zoomRangeX = xRange;
     zoomRangeY = yRange;
     maintainAspectRatio(true);

@@ -13,6 +13,7 @@
 #include "platform/ui/CMessageBox.h"
 #include "platform/ui/WinMessages.h"
 #include "plots/KxPlotPanelDialog.h"
+#include "plots/PlotRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,10 +388,7 @@ bool KxPlotPanel::copyEntireData() const
     double lo = kNaN, hi = kNaN, a = 0, b = 0;
     findZExtents(lo, hi);
     findSecondaryZExtents(a, b);
-    if (std::isfinite(a) && std::isfinite(b)) {
-        lo = std::isfinite(lo) ? std::min(lo, a) : a;
-        hi = std::isfinite(hi) ? std::max(hi, b) : b;
-    }
+    detail::mergeExtents(lo, hi, a, b);
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return false;
     return copyData(lo, hi);
