@@ -45,6 +45,32 @@ KxPanel* makeGridBagPanel(const char* name)
     return panel;
 }
 
+using AxisList = KxCurveListPanel* (KxPlotPanel::*)() const;
+
+// Adds c to one axis list of the frame's plot, which holds at most half the
+// plot's curves; the frame announces "curve.added".
+bool addPrimaryAxisCurve(KxPlotFrame& frame, AxisList axisList, KxCurve* c)
+{
+    KxPlotPanel* plot = frame.getPlot();
+    KxCurveListPanel* list = plot ? (plot->*axisList)() : nullptr;
+    if (!list || !c || list->getComponentCount() >= plot->getMaximumCurves() / 2)
+        return false;
+    list->add(c, nullptr);
+    frame.actionEvent("curve.added");
+    return true;
+}
+
+// Adds c to one secondary axis list of plot, which announces "sec.curve.added".
+bool addSecondaryAxisCurve(KxPlotPanel* plot, AxisList axisList, KxCurve* c)
+{
+    KxCurveListPanel* list = plot ? (plot->*axisList)() : nullptr;
+    if (!list || !c)
+        return false;
+    list->add(c, nullptr);
+    list->actionEvent("sec.curve.added");
+    return true;
+}
+
 } // namespace
 
 KxPlotFrame::KxPlotFrame() : KxPlotFrame(0) {}
@@ -494,48 +520,18 @@ bool KxPlotFrame::addSecondaryCurve(KxCurve* c)
     return true;
 }
 
-bool KxPlotFrame::addXCurve(KxCurve* c)
-{
-    KxPlotPanel* plot = getPlot();
-    KxCurveListPanel* list = plot ? plot->getXAxisList() : nullptr;
-    if (!list || !c || list->getComponentCount() >= plot->getMaximumCurves() / 2)
-        return false;
-    list->add(c, nullptr);
-    actionEvent("curve.added");
-    return true;
-}
+bool KxPlotFrame::addXCurve(KxCurve* c) { return addPrimaryAxisCurve(*this, &KxPlotPanel::getXAxisList, c); }
 
-bool KxPlotFrame::addYCurve(KxCurve* c)
-{
-    KxPlotPanel* plot = getPlot();
-    KxCurveListPanel* list = plot ? plot->getYAxisList() : nullptr;
-    if (!list || !c || list->getComponentCount() >= plot->getMaximumCurves() / 2)
-        return false;
-    list->add(c, nullptr);
-    actionEvent("curve.added");
-    return true;
-}
+bool KxPlotFrame::addYCurve(KxCurve* c) { return addPrimaryAxisCurve(*this, &KxPlotPanel::getYAxisList, c); }
 
 bool KxPlotFrame::addSecondaryXCurve(KxCurve* c)
 {
-    KxPlotPanel* plot = getPlot();
-    KxCurveListPanel* list = plot ? plot->getSecondaryXAxisList() : nullptr;
-    if (!list || !c)
-        return false;
-    list->add(c, nullptr);
-    list->actionEvent("sec.curve.added");
-    return true;
+    return addSecondaryAxisCurve(getPlot(), &KxPlotPanel::getSecondaryXAxisList, c);
 }
 
 bool KxPlotFrame::addSecondaryYCurve(KxCurve* c)
 {
-    KxPlotPanel* plot = getPlot();
-    KxCurveListPanel* list = plot ? plot->getSecondaryYAxisList() : nullptr;
-    if (!list || !c)
-        return false;
-    list->add(c, nullptr);
-    list->actionEvent("sec.curve.added");
-    return true;
+    return addSecondaryAxisCurve(getPlot(), &KxPlotPanel::getSecondaryYAxisList, c);
 }
 
 KxCurve* KxPlotFrame::insertWith(bool (KxPlotFrame::*addTo)(KxCurve*), const double* y, int n, double x0,

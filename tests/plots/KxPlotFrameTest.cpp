@@ -182,3 +182,28 @@ TEST(KxPlotFrame, WrittenAndReadBack)
 }
 
 } // namespace
+
+TEST(KxPlotFrame, EachPrimaryAxisListTakesHalfThePlotsCurves)
+{
+    auto frame = makeFrame();
+    KxPlotPanel* plot = frame->getPlot();
+    ASSERT_NE(nullptr, plot);
+    const int half = plot->getMaximumCurves() / 2;
+    ASSERT_GT(half, 0);
+    const auto v = ramp(5, 1);
+    for (int i = 0; i < half; ++i) {
+        EXPECT_NE(nullptr, frame->insertXCurve(v.data(), 5, 0, 4, "X"));
+        EXPECT_NE(nullptr, frame->insertYCurve(v.data(), 5, 0, 4, "Y"));
+    }
+    EXPECT_EQ(nullptr, frame->insertXCurve(v.data(), 5, 0, 4, "X")) << "the X list is full";
+    EXPECT_EQ(nullptr, frame->insertYCurve(v.data(), 5, 0, 4, "Y")) << "the Y list is full";
+    EXPECT_EQ(half, plot->getXAxisList()->getCurveCount());
+    EXPECT_EQ(half, plot->getYAxisList()->getCurveCount());
+    // The secondary lists have no such limit.
+    for (int i = 0; i <= half; ++i) {
+        EXPECT_NE(nullptr, frame->insertSecondaryXCurve(v.data(), 5, 0, 4, "SX"));
+        EXPECT_NE(nullptr, frame->insertSecondaryYCurve(v.data(), 5, 0, 4, "SY"));
+    }
+    EXPECT_EQ(half + 1, plot->getSecondaryXAxisList()->getCurveCount());
+    EXPECT_EQ(half + 1, plot->getSecondaryYAxisList()->getCurveCount());
+}
