@@ -144,32 +144,32 @@ void swapPair(KxCurveListPanel* to, KxCurveListPanel* from, KxCurve* c, int i)
     from->layoutAll();
 }
 
+// Moves c from its list to the same place of the partner list, swapping it
+// with the curve there; false when either list is missing or the partner has
+// no curve at that place.
+bool moveToPartnerList(KxCurveListPanel* to, KxCurveListPanel* from, KxCurve* c)
+{
+    if (!to || !from)
+        return false;
+    const int i = from->indexOfCurve(c);
+    if (i < 0 || i >= to->getCurveCount())
+        return false;
+    swapPair(to, from, c, i);
+    return true;
+}
+
 } // namespace
 
 void KxPlotPanel::moveCurvetoXList(KxCurve* c)
 {
-    KxCurveListPanel* xs = getXAxisList();
-    KxCurveListPanel* ys = getYAxisList();
-    if (!xs || !ys)
-        return;
-    const int i = ys->indexOfCurve(c);
-    if (i < 0 || i >= xs->getCurveCount())
-        return;
-    swapPair(xs, ys, c, i);
-    invalidate(false);
+    if (moveToPartnerList(getXAxisList(), getYAxisList(), c))
+        invalidate(false);
 }
 
 void KxPlotPanel::moveCurvetoYList(KxCurve* c)
 {
-    KxCurveListPanel* xs = getXAxisList();
-    KxCurveListPanel* ys = getYAxisList();
-    if (!xs || !ys)
-        return;
-    const int i = xs->indexOfCurve(c);
-    if (i < 0 || i >= ys->getCurveCount())
-        return;
-    swapPair(ys, xs, c, i);
-    invalidate(false);
+    if (moveToPartnerList(getYAxisList(), getXAxisList(), c))
+        invalidate(false);
 }
 
 // ---- where curves go ---------------------------------------------------------------------------
