@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 int KxColumnMapping::column(double x) const { return KxCoordinates::round((x - xMin) * sx); }
@@ -77,6 +78,16 @@ void KxColumnDecimator::decimate(const double* x, const double* y, int first, in
         const int column = mapping.column(x[i]);
         int j = columnEnd(x, i, end, column, mapping, expected);
         expected = j - i;
+        // Columns lie far apart in memory: start loading a boundary a few
+        // columns ahead while this column is reduced.
+        const std::int64_t ahead = std::int64_t(j) + 8 * std::int64_t(expected);
+        if (expected > 32 && ahead + 16 < end) {
+            const int k = int(ahead);
+            __builtin_prefetch(x + k);
+            __builtin_prefetch(y + k - 8);
+            __builtin_prefetch(y + k + 8);
+            pyramid->prefetch(k);
+        }
         const int gap = pyramid->findNonFinite(i, j);
         if (gap >= 0)
             j = gap;

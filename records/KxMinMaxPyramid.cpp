@@ -138,6 +138,26 @@ int KxMinMaxPyramid::findFinite(int first, int end) const
     return at < end ? at : -1;
 }
 
+void KxMinMaxPyramid::prefetch(int index) const
+{
+    if (index < 0 || index >= covered)
+        return;
+    int at = index / FACTOR;
+    for (const auto& pairs : levels) {
+        const std::size_t entry = std::size_t(at) * 2;
+        if (entry >= pairs.size())
+            break;
+        // findRange reads up to a block's worth of entries on either side.
+        const double* p = pairs.data() + entry;
+        __builtin_prefetch(p);
+        if (entry >= 16)
+            __builtin_prefetch(p - 16);
+        if (entry + 16 < pairs.size())
+            __builtin_prefetch(p + 16);
+        at /= FACTOR;
+    }
+}
+
 std::size_t KxMinMaxPyramid::getMemoryBytes() const
 {
     std::size_t bytes = nonFinite.capacity() * sizeof(nonFinite[0]);

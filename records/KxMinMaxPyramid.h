@@ -34,6 +34,10 @@ public:
     // before end.
     int findFinite(int first, int end) const;
 
+    // Asks the processor to start loading what findRange reads for a span
+    // that begins or ends near index, ahead of the call.
+    void prefetch(int index) const;
+
     std::size_t getMemoryBytes() const;
     int getLevelCount() const { return int(levels.size()); }
 
