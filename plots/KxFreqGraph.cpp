@@ -37,6 +37,17 @@ void appendFixed(std::string& text, double v)
     text.append(digits, end);
 }
 
+// Zooms range of graph out to [lo, hi] and repaints; false, leaving the range,
+// when either end is not finite.
+bool resetZoomTo(KxComponent& graph, KxRange& range, double lo, double hi)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return false;
+    detail::resetRange(range, lo, hi);
+    graph.invalidate(false);
+    return true;
+}
+
 // Sample r of the record's trace in physical values.
 double physical(KxRecord& record, int trace, int r)
 {
@@ -296,11 +307,7 @@ bool KxFreqGraph::resetZoomX()
 {
     double lo = 0, hi = 0;
     findXExtents(lo, hi);
-    if (!std::isfinite(lo) || !std::isfinite(hi))
-        return false;
-    detail::resetRange(xRange, lo, hi);
-    invalidate(false);
-    return true;
+    return resetZoomTo(*this, xRange, lo, hi);
 }
 
 bool KxFreqGraph::resetZoomY()
@@ -309,11 +316,7 @@ bool KxFreqGraph::resetZoomY()
         return false;
     double lo = 0, hi = 0;
     findYExtents(lo, hi);
-    if (!std::isfinite(lo) || !std::isfinite(hi))
-        return false;
-    detail::resetRange(yRange, lo, hi);
-    invalidate(false);
-    return true;
+    return resetZoomTo(*this, yRange, lo, hi);
 }
 
 // ---- data copy ----------------------------------------------------------------------------------------
