@@ -34,20 +34,6 @@ struct Scales
     int width, height;
 };
 
-// The sample of a curve at or before time x, within the curve's own samples;
-// -1 outside them.
-int sampleAtOrBefore(const KxRecordProducer& record, double x)
-{
-    const double* xs = record.getXData();
-    const int n = record.getSampleCount();
-    if (!xs || n <= 0 || !(x >= xs[0] && x <= xs[n - 1]))
-        return -1;
-    int i = std::clamp(record.findIndex(x), 0, n - 1);
-    while (i + 1 < n && xs[i + 1] <= x)
-        ++i;
-    return i;
-}
-
 // The extremes of a curve's values over [i1, i2]; NaN for none.
 void curveExtents(const KxRecordProducer& record, int i1, int i2, double& lo, double& hi)
 {
@@ -557,7 +543,7 @@ void KxBarGraphPanel::computeStackedBars(const KxVector<KxCurve>& curves, int fi
             const KxRecordProducer* record = curves.elementAt(i) ? curves.elementAt(i)->getRecord() : nullptr;
             if (!record || !record->getXData() || !record->getYData())
                 continue;
-            const int j = sampleAtOrBefore(*record, t);
+            const int j = record->findIndexAtOrBefore(t);
             if (j < 0)
                 continue; // this curve has no sample here
             const double v = record->getValueAt(j);
@@ -654,6 +640,8 @@ void KxBarGraphPanel::paint(KxGraphics& g)
         drawXGrid(g);
         drawYGrid(g);
     }
+    if (isTicksEnabled())
+        drawTicks(g);
     if (xAxisVisible)
         drawXAxis(g);
     drawYAxis(g);

@@ -397,28 +397,6 @@ void KxGraphPanelAnalog::doLayout()
 
 // ---- painting ------------------------------------------------------------------------------
 
-void KxGraphPanelAnalog::drawTicks(KxGraphics& g) const
-{
-    const double step = xRange.getGrid();
-    double xmin = 0, xmax = 0;
-    xRange.getLimits(xmin, xmax);
-    if (!(step > 0) || !std::isfinite(xmin) || !std::isfinite(xmax) || xmax <= xmin)
-        return;
-    const double pixelsPerStep = step / (xmax - xmin) * plotRect.Width();
-    if (pixelsPerStep < minXGridPixels)
-        return;
-    const int quarter = KxCanvas::getDotsPerGrid() / 4;
-    const int y = plotRect.top + toLogicalY(yIntercept);
-    CPen pen(PS_SOLID, 1, COLORREF(0x000000));
-    CPen* old = g.getDC()->SelectObject(&pen);
-    for (double x = std::ceil(xmin / step) * step; x <= xmax; x += step) {
-        const int px = plotRect.left + toLogicalX(x);
-        g.getDC()->MoveTo(px, y - quarter);
-        g.getDC()->LineTo(px, y + quarter);
-    }
-    g.getDC()->SelectObject(old);
-}
-
 void KxGraphPanelAnalog::drawGlyphs(KxGraphics& g, KxCurve* curve, int) const
 {
     KxRecordProducer* record = curve ? curve->getRecord() : nullptr;

@@ -37,7 +37,6 @@ public:
     void setExtendedText(int i, const char* text, int horizontalAlignment, int verticalAlignment);
     // ymin and ymax beside the plot's bottom and top edge.
     void drawYLimits(KxGraphics& g) const;
-    void drawTicks(KxGraphics& g) const;
     void drawGlyphs(KxGraphics& g, KxCurve* curve, int k) const;
 
     // ---- overrides -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/ControlMessages.h"
+#include "tests/support/PaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -313,3 +314,24 @@ TEST(KxBarGraphPanel, MeterFollowsTheMarkersAndTheDialogSwitchesToStack)
 }
 
 } // namespace
+
+TEST(KxBarGraphPanel, TickMarksShowWithTheirFlag)
+{
+    auto panel = makePanel(KxBarGraphPanel::OVERLAY, 0);
+    fixView(*panel);
+    panel->setGridEnabled(false);
+    panel->setYInterEnabled(false);
+    panel->getXRangeObject().setGrid(10);
+    panel->setTicksEnabled(false);
+    const QImage without = controls_test::paintImage(*panel, 700, 300);
+    panel->setTicksEnabled(true);
+    const QImage with = controls_test::paintImage(*panel, 700, 300);
+    // A tick straddles the Y intercept (0, the plot's middle row) at every grid step.
+    int changed = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 700; ++x)
+            changed += without.pixel(x, y) != with.pixel(x, y);
+    EXPECT_GT(changed, 10);
+    EXPECT_NE(without.pixel(panel->plotRect.left + 50, panel->plotRect.top + 100),
+              with.pixel(panel->plotRect.left + 50, panel->plotRect.top + 100));
+}
