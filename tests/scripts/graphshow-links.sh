@@ -14,7 +14,9 @@ fi
 if ! grep -q 'libwavemill-platform\.so' <<<"$needed"; then
   echo "FAIL: graphshow does not link libwavemill-platform.so:"; echo "$needed"; fail=1
 fi
-if [ -e "$module" ] && ! ldd "$module" | grep -qE '(^|[[:space:]/])libwavemill\.so'; then
+# ldd's output is taken whole first: with pipefail, grep -q leaving early would
+# make ldd die of a broken pipe and fail the pipeline.
+if [ -e "$module" ] && ! grep -qE '(^|[[:space:]/])libwavemill\.so' <<<"$(ldd "$module")"; then
   echo "FAIL: the graph controls module does not link libwavemill.so"; fail=1
 fi
 [ $fail -eq 0 ] && echo "ok: graphshow needs the platform library only"
