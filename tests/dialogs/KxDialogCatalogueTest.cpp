@@ -82,8 +82,6 @@ const std::vector<CatalogueEntry>& catalogue()
 bool isPending(const std::string& key)
 {
     static const std::vector<std::string> pending = {
-        "KXGRAPHPANELANALOG", // template 290 x 196
-        "KXPLOTPANEL",        // template 250 x 196
         "KxFreqGraph",        // OK with nothing typed changes the graph
     };
     for (const std::string& p : pending)
