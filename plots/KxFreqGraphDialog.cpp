@@ -57,6 +57,8 @@ void KxFreqGraphDialog::OnOK()
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     graph.getXRange(xmin, xmax);
     graph.getYRange(ymin, ymax);
+    // Setting a range computes its grid again, so ranges left as shown are not set.
+    const double shownXmin = xmin, shownXmax = xmax, shownYmin = ymin, shownYmax = ymax;
     double xIntercept = graph.getXIntercept(), yIntercept = graph.getYIntercept();
     if (!readNumber(YMIN_FIELD, "Ymin", ymin) || !readNumber(YMAX_FIELD, "Ymax", ymax) ||
         !readNumber(Y_INTERCEPT_FIELD, "Y-Intercept", yIntercept) || !readNumber(XMIN_FIELD, "Xmin", xmin) ||
@@ -69,17 +71,22 @@ void KxFreqGraphDialog::OnOK()
 
     for (const FlagBox& box : kFlags)
         graph.setFlag(box.flag, checked(box.id));
-    graph.setMagnitudePlot(checked(MAGNITUDE_BUTTON));
-    graph.setPhasePlot(checked(PHASE_BUTTON));
+    // Switching the display rescales Y, so only a switch the user made is applied.
+    if (checked(MAGNITUDE_BUTTON) != graph.isMagnitudePlot())
+        graph.setMagnitudePlot(checked(MAGNITUDE_BUTTON));
     graph.setYLabel(yUnits.GetString());
     graph.setYIntercept(yIntercept);
-    graph.setYRange(ymin, ymax);
-    graph.setNormYAxis(checked(NORMALIZE_Y_BOX));
+    if (ymin != shownYmin || ymax != shownYmax)
+        graph.setYRange(ymin, ymax);
+    if (checked(NORMALIZE_Y_BOX) != graph.isYAxisNorm()) // a pending rescale is kept when unchanged
+        graph.setNormYAxis(checked(NORMALIZE_Y_BOX));
     graph.setManualRangeY(checked(MANUAL_SCALING_BOX));
     graph.setXLabel(xUnits.GetString());
     graph.setXIntercept(xIntercept);
-    graph.setXRange(xmin, xmax);
-    graph.setNormXAxis(checked(NORMALIZE_X_BOX));
+    if (xmin != shownXmin || xmax != shownXmax)
+        graph.setXRange(xmin, xmax);
+    if (checked(NORMALIZE_X_BOX) != graph.isXAxisNorm()) // a pending rescale is kept when unchanged
+        graph.setNormXAxis(checked(NORMALIZE_X_BOX));
     graph.actionEvent("update");
     graph.layoutAll();
     graph.invalidate(false);

@@ -81,9 +81,7 @@ const std::vector<CatalogueEntry>& catalogue()
 // out of this list.
 bool isPending(const std::string& key)
 {
-    static const std::vector<std::string> pending = {
-        "KxFreqGraph",        // OK with nothing typed changes the graph
-    };
+    static const std::vector<std::string> pending = {};
     for (const std::string& p : pending)
         if (p == key)
             return true;
