@@ -37,6 +37,12 @@ void appendFixed(std::string& text, double v)
     text.append(digits, end);
 }
 
+// Pixels per unit of [lo, hi] spread over pixels; 1 for an empty range.
+double pixelsPerUnit(int pixels, double lo, double hi) { return hi > lo ? pixels / (hi - lo) : 1.0; }
+
+// The width of bars w pixels apart: one pixel of gap, never under one pixel.
+int barWidthFor(int w) { return w <= 1 ? 1 : w - 1; }
+
 // Zooms range of graph out to [lo, hi] and repaints; false, leaving the range,
 // when either end is not finite.
 bool resetZoomTo(KxComponent& graph, KxRange& range, double lo, double hi)
@@ -176,12 +182,12 @@ void KxFreqGraph::computeFreqBars(int k, int first, int last, std::vector<detail
     getXRange(xmin, xmax);
     getYRange(ymin, ymax);
     const int width = plotRect.Width(), height = plotRect.Height();
-    const double xScale = xmax > xmin ? width / (xmax - xmin) : 1.0;
-    const double yScale = ymax > ymin ? height / (ymax - ymin) : 1.0;
+    const double xScale = pixelsPerUnit(width, xmin, xmax);
+    const double yScale = pixelsPerUnit(height, ymin, ymax);
     const int curves = std::max(1, getCurveCount());
     const double spacing = std::fabs(x[1] - x[0]);
     const int w = KxCoordinates::truncate(spacing * xScale + 0.5) / curves;
-    const int barWidth = w <= 1 ? 1 : w - 1;
+    const int barWidth = barWidthFor(w);
     // 3. The samples in view.
     if (last < 0)
         last = n;
@@ -232,11 +238,11 @@ void KxFreqGraph::computeStackedFreqBars(int first, int last, std::vector<detail
     getXRange(xmin, xmax);
     getYRange(ymin, ymax);
     const int width = plotRect.Width(), height = plotRect.Height();
-    const double xScale = xmax > xmin ? width / (xmax - xmin) : 1.0;
-    const double yScale = ymax > ymin ? height / (ymax - ymin) : 1.0;
+    const double xScale = pixelsPerUnit(width, xmin, xmax);
+    const double yScale = pixelsPerUnit(height, ymin, ymax);
     const double* x = reference->getXData();
     const int w = KxCoordinates::truncate(std::fabs(x[1] - x[0]) * xScale + 0.5);
-    const int barWidth = w <= 1 ? 1 : w - 1;
+    const int barWidth = barWidthFor(w);
     auto baseline = [&](double v) { return (height - 1) - KxCoordinates::truncate((v - ymin) * yScale); };
     if (last < 0 || last > n)
         last = n;
