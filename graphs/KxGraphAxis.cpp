@@ -15,6 +15,7 @@
 #include "platform/ui/WinMessages.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 IMPLEMENT_SERIAL(KxGraphAxis, KxContainer, 0)
@@ -594,12 +595,29 @@ void KxGraphAxis::drawGrid(KxGraphics& g)
     device->SetTextAlign(TA_CENTER | TA_TOP);
     for (int offset : plan.minor)
         g.drawLine(client.left + offset, client.top, client.left + offset, client.top + grid / 8);
-    for (const auto& t : plan.major) {
+    // Long labels (many digits) may not fit between the labelled ticks: then
+    // only every n-th of them is labelled, so no two labels overlap.
+    std::vector<KxString> texts(plan.major.size());
+    int widest = 0, labelledStep = 0, previous = -1;
+    for (std::size_t i = 0; i < plan.major.size(); ++i) {
+        const auto& t = plan.major[i];
+        if (!t.labelled || plan.endLabels)
+            continue;
+        texts[i] = toLabel(t.value, scale.precision, scale.minimum, scale.maximum);
+        widest = std::max(widest, int(device->GetTextExtent(texts[i].c_str()).cx));
+        if (previous >= 0 && (labelledStep == 0 || t.offset - previous < labelledStep))
+            labelledStep = t.offset - previous;
+        previous = t.offset;
+    }
+    const int gap = std::max(2, grid / 4);
+    const int every = labelledStep > 0 ? std::max(1, (widest + gap + labelledStep - 1) / labelledStep) : 1;
+    int labelIndex = 0;
+    for (std::size_t i = 0; i < plan.major.size(); ++i) {
+        const auto& t = plan.major[i];
         const int x = client.left + t.offset;
         g.drawLine(x, client.top, x, client.top + tick);
-        if (t.labelled && !plan.endLabels)
-            g.drawString(toLabel(t.value, scale.precision, scale.minimum, scale.maximum).c_str(), x,
-                         client.top + tick);
+        if (t.labelled && !plan.endLabels && labelIndex++ % every == 0)
+            g.drawString(texts[i].c_str(), x, client.top + tick);
     }
     g.drawLine(client.left, client.top, client.right, client.top);
     if (plan.endLabels) {
