@@ -101,11 +101,6 @@ void KxBarGraphPanel::setMeter(KxGraphMeter* meter)
 
 KxGraphMeter* KxBarGraphPanel::getMeter() const { return dynamic_cast<KxGraphMeter*>(findComponent("meter")); }
 
-KxSpinControl* KxBarGraphPanel::getOffsetControl() const
-{
-    return dynamic_cast<KxSpinControl*>(findComponent("spin"));
-}
-
 void KxBarGraphPanel::setAutoRangeExtents(double min, double max)
 {
     autoRangeMin = min;
@@ -690,25 +685,7 @@ void KxBarGraphPanel::updateMarkerLabels()
     }
 }
 
-void KxBarGraphPanel::updateOffsetControl()
-{
-    KxSpinControl* spin = getOffsetControl();
-    if (!spin || getCurveCount() == 0 || !offsetEnabled)
-        return;
-    double span = 1.0, value = 0.0;
-    if (KxCurve* curve = getActiveCurve())
-        if (KxRecordProducer* record = curve->getRecord()) {
-            double lo = 0, hi = 0;
-            record->getLimits(lo, hi);
-            if (std::isfinite(lo) && std::isfinite(hi)) {
-                span = hi - lo;
-                value = curve->getXOffset();
-            }
-        }
-    spin->setRange(span, 0.0);
-    spin->setValue(value);
-    spin->updateDisplay(false);
-}
+void KxBarGraphPanel::updateOffsetControl() { updateOffsetOverRecord(); }
 
 // ---- keys, commands, mouse --------------------------------------------------------------------
 

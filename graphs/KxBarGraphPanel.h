@@ -60,7 +60,6 @@ public:
     // Replaces (and deletes) the meter; null makes a default meter.
     void setMeter(KxGraphMeter* meter);
     KxGraphMeter* getMeter() const;
-    KxSpinControl* getOffsetControl() const;
 
     // The range a stack needs: for each curve its own extents, negative lows
     // and positive highs summed.

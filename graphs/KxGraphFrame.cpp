@@ -9,6 +9,7 @@
 #include "framework/KxEvent.h"
 #include "graphs/KxBarGraphPanel.h"
 #include "graphs/KxCurve.h"
+#include "graphs/KxCurveSamples.h"
 #include "graphs/KxGraphClient.h"
 #include "graphs/KxGraphPanel.h"
 #include "graphs/KxGraphPanelAnalog.h"
@@ -880,35 +881,9 @@ void KxGraphFrame::setMarkerOPosition(double x)
 
 KxCurve* KxGraphFrame::insertCurve(const double* y, long n, double x0, double x1, const char* name)
 {
-    if (!y || n <= 0)
+    KxCurve* curve = detail::makeSampleCurve(y, n, x0, x1, name);
+    if (!curve)
         return nullptr;
-    auto* curve = new KxCurve;
-    curve->setName(name);
-    curve->setText(name ? name : "");
-    KxRecord& record = *curve->sourceRecord;
-    record.create(1, 0, 1024);
-    record.ensureCapacity(int(std::min<long>(n, 1L << 30)));
-    double step = 1.0;
-    if (x1 > x0 && n > 1) {
-        step = (x1 - x0) / double(n - 1);
-        if (step == 0)
-            step = 1.0;
-    }
-    {
-        CWaitCursor wait;
-        // Every sample keeps its own time; one that is not finite is stored as
-        // a gap there, so the samples after it are not shifted.
-        for (long i = 0; i < n; ++i) {
-            record.setDomainValue(x0 + double(i) * step);
-            record.setTraceValue(0, std::isfinite(y[i]) ? y[i] : KxDouble::NaN);
-            record.commit();
-        }
-    }
-    record.selectTrace(0);
-    record.setTraceName(0, name ? name : "");
-    record.setTraceOffset(0, 0.0);
-    record.setTraceScale(0, 1.0);
-    curve->setProducer(&record);
     if (addCurve(curve))
         return curve;
     delete curve;

@@ -6,6 +6,7 @@
 #include "framework/KxClipboard.h"
 #include "framework/KxEvent.h"
 #include "framework/KxFrame.h"
+#include "controls/KxSpinControl.h"
 #include "graphics/KxGraphics.h"
 #include "graphs/KxAnnotation.h"
 #include "graphs/KxAnnotationPane.h"
@@ -342,6 +343,31 @@ void KxGraphPanel::setOpMode(int mode)
 void KxGraphPanel::drawSegments(KxGraphics&, KxCurve*, int, int) const {}
 void KxGraphPanel::updateMarkerLabels() {}
 void KxGraphPanel::updateOffsetControl() {}
+
+KxSpinControl* KxGraphPanel::getOffsetControl() const
+{
+    return dynamic_cast<KxSpinControl*>(findComponent("spin"));
+}
+
+void KxGraphPanel::updateOffsetOverRecord()
+{
+    KxSpinControl* spin = getOffsetControl();
+    if (!spin || getCurveCount() == 0 || !offsetEnabled)
+        return;
+    double span = 1.0, value = 0.0;
+    if (KxCurve* curve = getActiveCurve())
+        if (KxRecordProducer* record = curve->getRecord()) {
+            double lo = 0, hi = 0;
+            record->getLimits(lo, hi);
+            if (std::isfinite(lo) && std::isfinite(hi)) {
+                span = hi - lo;
+                value = curve->getXOffset();
+            }
+        }
+    spin->setRange(span, 0.0);
+    spin->setValue(value);
+    spin->updateDisplay(false);
+}
 void KxGraphPanel::enableManualPrecision(bool on) { manualPrecisionEnabled = on; }
 bool KxGraphPanel::isManualPrecision() const { return manualPrecisionEnabled; }
 void KxGraphPanel::setManualPrecision(int decimals) { manualPrecision = decimals; }

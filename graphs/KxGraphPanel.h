@@ -15,6 +15,7 @@ class KxAnnotation;
 class KxAnnotationPane;
 class KxFrame;
 class KxRecordProducer;
+class KxSpinControl;
 
 // The common base of the time graphs: a panel whose children are its curves.
 // It keeps the curves and the active one, the X and Y ranges with a history of
@@ -79,6 +80,8 @@ public:
     virtual void drawSegments(KxGraphics& g, KxCurve* curve, int first, int last) const;
     virtual void updateMarkerLabels();
     virtual void updateOffsetControl();
+    // The offset spin control of the graphs that have one (the child "spin").
+    KxSpinControl* getOffsetControl() const;
     virtual void enableManualPrecision(bool on);
     virtual bool isManualPrecision() const;
     virtual void setManualPrecision(int decimals);
@@ -336,6 +339,9 @@ protected:
     void layoutLegend();
     void copyToClipboard(const KxString& text) const;
     KxRecordProducer* recordOf(const KxCurve* curve) const;
+    // Sets the offset control, while offsets are on, to the span of the active
+    // curve's record and the curve's X offset (1 and 0 without finite limits).
+    void updateOffsetOverRecord();
 
     // Overlays on screen: vertical hairs (values), cross hair (point, text, box).
     std::vector<double> vertHairs;

@@ -226,11 +226,6 @@ bool KxGraphPanelAnalog::resetZoomBoundedY() { return fitY(true); }
 
 // ---- meter, spin control ---------------------------------------------------------------------
 
-KxSpinControl* KxGraphPanelAnalog::getOffsetControl() const
-{
-    return dynamic_cast<KxSpinControl*>(findComponent("spin"));
-}
-
 void KxGraphPanelAnalog::setMeter(KxGraphMeter* newMeter)
 {
     if (meter) {

@@ -30,7 +30,6 @@ public:
     void getAutoRangeExtents(double& min, double& max) const;
     void setXIntercept(double x) { xIntercept = x; }
     void setYIntercept(double y) { yIntercept = y; }
-    KxSpinControl* getOffsetControl() const;
     // Replaces (and deletes) the meter; null makes a default meter.
     void setMeter(KxGraphMeter* meter);
     KxGraphMeter* getMeter() const { return meter; }

@@ -151,11 +151,6 @@ void KxGraphPanelDigital::create()
     setName("digital");
 }
 
-KxSpinControl* KxGraphPanelDigital::getOffsetControl() const
-{
-    return dynamic_cast<KxSpinControl*>(findComponent("spin"));
-}
-
 KxContainer* KxGraphPanelDigital::getReadout() const
 {
     return dynamic_cast<KxContainer*>(findComponent("readout"));
@@ -556,25 +551,7 @@ KxString KxGraphPanelDigital::getCrossHairText(const CPoint& point)
     return text;
 }
 
-void KxGraphPanelDigital::updateOffsetControl()
-{
-    KxSpinControl* spin = getOffsetControl();
-    if (!spin || getCurveCount() == 0 || !offsetEnabled)
-        return;
-    double span = 1.0, value = 0.0;
-    if (KxCurve* curve = getActiveCurve())
-        if (KxRecordProducer* record = curve->getRecord()) {
-            double lo = 0, hi = 0;
-            record->getLimits(lo, hi);
-            if (std::isfinite(lo) && std::isfinite(hi)) {
-                span = hi - lo;
-                value = curve->getXOffset();
-            }
-        }
-    spin->setRange(span, 0.0);
-    spin->setValue(value);
-    spin->updateDisplay(false);
-}
+void KxGraphPanelDigital::updateOffsetControl() { updateOffsetOverRecord(); }
 
 // ---- keys, commands, mouse ---------------------------------------------------------------------
 

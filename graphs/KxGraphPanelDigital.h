@@ -69,7 +69,6 @@ public:
     void setLineThick(bool on) { setOption(THICK_LINES, on); }
     bool isLineThick() const { return getOption(THICK_LINES); }
     void setXIntercept(double x);
-    KxSpinControl* getOffsetControl() const;
     KxContainer* getReadout() const;
     bool isDigitalDisplay() const override { return true; }
 
