@@ -630,20 +630,7 @@ void KxBarGraphPanel::drawYLimits(KxGraphics& g) const
 
 void KxBarGraphPanel::paint(KxGraphics& g)
 {
-    drawBackground(g);
-    if (isGridEnabled()) {
-        drawXGrid(g);
-        drawYGrid(g);
-    }
-    if (isTicksEnabled())
-        drawTicks(g);
-    if (xAxisVisible)
-        drawXAxis(g);
-    drawYAxis(g);
-    if (isXInterEnabled())
-        drawXIntercept(g);
-    if (isYInterEnabled())
-        drawYIntercept(g);
+    paintBackdrop(g, true);
     if (isShowing() && !plotRect.IsRectEmpty()) {
         KxGraphics plot(g);
         plot.clipRect(plotRect);
@@ -656,10 +643,7 @@ void KxBarGraphPanel::paint(KxGraphics& g)
                 drawSegments(plot, curve, 0, -1);
         }
     }
-    if (isTriggerEnabled())
-        drawTrigger(g);
-    if (isMarkerXEnabled() || isMarkerOEnabled())
-        drawMarkers(g);
+    paintTriggerAndMarkers(g);
     if (isShowing()) {
         const int width = (inFocus(this) && !g.isPrinting()) ? 3 : 1;
         g.setColor(isInvertColors() ? 0xFFFFFF : 0x000000, width, 0);

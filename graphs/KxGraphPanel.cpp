@@ -1292,13 +1292,15 @@ void KxGraphPanel::drawVertHair(KxGraphics& g, const CPoint& point) const
     g.drawLine(point.x, plotRect.top, point.x, plotRect.bottom);
 }
 
-void KxGraphPanel::paint(KxGraphics& g)
+void KxGraphPanel::paintBackdrop(KxGraphics& g, bool withTicks)
 {
     drawBackground(g);
     if (isGridEnabled()) {
         drawXGrid(g);
         drawYGrid(g);
     }
+    if (withTicks && isTicksEnabled())
+        drawTicks(g);
     if (xAxisVisible)
         drawXAxis(g);
     drawYAxis(g);
@@ -1306,11 +1308,21 @@ void KxGraphPanel::paint(KxGraphics& g)
         drawXIntercept(g);
     if (isYInterEnabled())
         drawYIntercept(g);
-    drawCurves(g);
+}
+
+void KxGraphPanel::paintTriggerAndMarkers(KxGraphics& g) const
+{
     if (isTriggerEnabled())
         drawTrigger(g);
     if (isMarkerXEnabled() || isMarkerOEnabled())
         drawMarkers(g);
+}
+
+void KxGraphPanel::paint(KxGraphics& g)
+{
+    paintBackdrop(g, false);
+    drawCurves(g);
+    paintTriggerAndMarkers(g);
     paintOverlays(g);
 }
 

@@ -327,6 +327,10 @@ protected:
     // Draws on every window showing the panel, in the inverting raster mode.
     template <class Draw>
     void drawInverted(Draw&& draw);
+    // Background, grid, tick marks (withTicks and enabled), axes and intercepts.
+    void paintBackdrop(KxGraphics& g, bool withTicks);
+    // The trigger line and the enabled markers.
+    void paintTriggerAndMarkers(KxGraphics& g) const;
     // What a repaint must draw again over the finished picture.
     void paintOverlays(KxGraphics& g) const;
     void paintCrossHair(KxGraphics& g) const;

@@ -446,20 +446,7 @@ void KxGraphPanelAnalog::drawYLimits(KxGraphics& g) const
 
 void KxGraphPanelAnalog::paint(KxGraphics& g)
 {
-    drawBackground(g);
-    if (isGridEnabled()) {
-        drawXGrid(g);
-        drawYGrid(g);
-    }
-    if (isTicksEnabled())
-        drawTicks(g);
-    if (xAxisVisible)
-        drawXAxis(g);
-    drawYAxis(g);
-    if (isXInterEnabled())
-        drawXIntercept(g);
-    if (isYInterEnabled())
-        drawYIntercept(g);
+    paintBackdrop(g, true);
     drawCurves(g);
     if (isGlyphsEnabled() && !plotRect.IsRectEmpty()) {
         KxGraphics plot(g);
@@ -467,10 +454,7 @@ void KxGraphPanelAnalog::paint(KxGraphics& g)
         for (int i = 0; KxCurve* curve = getCurve(i); ++i)
             drawGlyphs(plot, curve, i);
     }
-    if (isTriggerEnabled())
-        drawTrigger(g);
-    if (isMarkerXEnabled() || isMarkerOEnabled())
-        drawMarkers(g);
+    paintTriggerAndMarkers(g);
     const int width = inFocus(this) && !g.isPrinting() ? 3 : 1;
     g.getDC()->FillSolidRect(CRect(plotRect.left - width + 1, plotRect.top, plotRect.left + 1, plotRect.bottom),
                              isInvertColors() ? 0xFFFFFF : 0x000000);

@@ -346,10 +346,7 @@ void KxGraphPanelDigital::paint(KxGraphics& g)
         for (int i = 0; KxCurve* curve = getCurve(i); ++i)
             drawSegments(plot, curve, 0, -1);
     }
-    if (isTriggerEnabled())
-        drawTrigger(g);
-    if (isMarkerXEnabled() || isMarkerOEnabled())
-        drawMarkers(g);
+    paintTriggerAndMarkers(g);
     if (isShowing()) {
         const int width = (inFocus(this) && !g.isPrinting()) ? 3 : 1;
         g.setColor(0x000000, width, 0);
