@@ -40,6 +40,28 @@ void appendFixed(std::string& text, double v)
 // Pixels per unit of [lo, hi] spread over pixels; 1 for an empty range.
 double pixelsPerUnit(int pixels, double lo, double hi) { return hi > lo ? pixels / (hi - lo) : 1.0; }
 
+// The plot area as the bar passes see it: the axis limits, its size and the
+// pixels per unit along each axis.
+struct PlotView
+{
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int width = 0, height = 0;
+    double xScale = 1.0, yScale = 1.0;
+};
+
+PlotView plotView(const KxGraphPanel& graph)
+{
+    PlotView view;
+    graph.getXRange(view.xmin, view.xmax);
+    graph.getYRange(view.ymin, view.ymax);
+    const CRect area = graph.getPlotRectangle();
+    view.width = area.Width();
+    view.height = area.Height();
+    view.xScale = pixelsPerUnit(view.width, view.xmin, view.xmax);
+    view.yScale = pixelsPerUnit(view.height, view.ymin, view.ymax);
+    return view;
+}
+
 // The width of bars w pixels apart: one pixel of gap, never under one pixel.
 int barWidthFor(int w) { return w <= 1 ? 1 : w - 1; }
 
@@ -178,12 +200,10 @@ void KxFreqGraph::computeFreqBars(int k, int first, int last, std::vector<detail
         return;
     const double scale = record->getTraceScale(), offset = record->getTraceOffset();
     // 2. One harmonic's spacing shared by the curves side by side.
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    getXRange(xmin, xmax);
-    getYRange(ymin, ymax);
-    const int width = plotRect.Width(), height = plotRect.Height();
-    const double xScale = pixelsPerUnit(width, xmin, xmax);
-    const double yScale = pixelsPerUnit(height, ymin, ymax);
+    const PlotView view = plotView(*this);
+    const double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin;
+    const int width = view.width, height = view.height;
+    const double xScale = view.xScale, yScale = view.yScale;
     const int curves = std::max(1, getCurveCount());
     const double spacing = std::fabs(x[1] - x[0]);
     const int w = KxCoordinates::truncate(spacing * xScale + 0.5) / curves;
@@ -234,12 +254,10 @@ void KxFreqGraph::computeStackedFreqBars(int first, int last, std::vector<detail
     if (!reference || n <= 1)
         return;
     const int trace = getSelectedTrace();
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    getXRange(xmin, xmax);
-    getYRange(ymin, ymax);
-    const int width = plotRect.Width(), height = plotRect.Height();
-    const double xScale = pixelsPerUnit(width, xmin, xmax);
-    const double yScale = pixelsPerUnit(height, ymin, ymax);
+    const PlotView view = plotView(*this);
+    const double xmin = view.xmin, ymin = view.ymin;
+    const int width = view.width, height = view.height;
+    const double xScale = view.xScale, yScale = view.yScale;
     const double* x = reference->getXData();
     const int w = KxCoordinates::truncate(std::fabs(x[1] - x[0]) * xScale + 0.5);
     const int barWidth = barWidthFor(w);
