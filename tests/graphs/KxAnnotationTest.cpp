@@ -10,6 +10,7 @@
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CModalDriver.h"
 #include "platform/ui/WinMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -134,18 +135,9 @@ TEST(KxAnnotationPane, AddLineMovedEditedWrittenAndReadBack)
     EXPECT_EQ(line->getAnnotationWidth(), 4) << "12 is out of range: kept";
     EXPECT_EQ(line->getAnnotationColor(), COLORREF(0x0000FF)) << "the colour is still taken";
 
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&pane);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    CMemFile in(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&in, CArchive::load);
-    std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-    archive.Close();
-    auto* read = dynamic_cast<KxAnnotationPane*>(object.get());
+    auto bytes = wavemill_test::writeToBytes(&pane);
+    std::unique_ptr<KxAnnotationPane> object(wavemill_test::readFromBytes<KxAnnotationPane>(bytes));
+    auto* read = object.get();
     ASSERT_NE(read, nullptr);
     auto* back = dynamic_cast<KxLine*>(read->findAnnotation("cut"));
     ASSERT_NE(back, nullptr);

@@ -7,6 +7,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/ControlMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "tests/support/PaintSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,19 +239,10 @@ TEST(KxBarGraphPanel, ArchiveKeepsSettingsAndVersionFourReadsNoMeterOrExtents)
     panel.setDisplayOption(KxBarGraphPanel::COLUMNS_FILLED);
     panel.setAutoRangeExtents(-1, 4);
     panel.setXRangeUpdate(false);
-    CMemFile file;
+    auto bytes = wavemill_test::writeToBytes(&panel);
     {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&panel);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    {
-        CMemFile in(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&in, CArchive::load);
-        std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-        archive.Close();
-        auto* read = dynamic_cast<KxBarGraphPanel*>(object.get());
+        std::unique_ptr<KxBarGraphPanel> object(wavemill_test::readFromBytes<KxBarGraphPanel>(bytes));
+        auto* read = object.get();
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->getDisplayMode(), KxBarGraphPanel::OFFSET);
         EXPECT_EQ(read->getDisplayOption(), KxBarGraphPanel::COLUMNS_FILLED);

@@ -7,6 +7,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/WinMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -158,18 +159,9 @@ TEST(KxGraphAxis, ArchiveAndCopyKeepEveryStoredField)
     axis.setSnapToGrid(false);
     axis.toggleMarkerLockStep();
 
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&axis);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    CMemFile in(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&in, CArchive::load);
-    std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-    archive.Close();
-    auto* read = dynamic_cast<KxGraphAxis*>(object.get());
+    auto bytes = wavemill_test::writeToBytes(&axis);
+    std::unique_ptr<KxGraphAxis> object(wavemill_test::readFromBytes<KxGraphAxis>(bytes));
+    auto* read = object.get();
     ASSERT_NE(read, nullptr);
     KxGraphAxis copied("copy");
     copied.copy(axis);

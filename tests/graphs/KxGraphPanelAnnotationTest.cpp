@@ -6,6 +6,7 @@
 #include "platform/core/CArchive.h"
 #include "platform/core/CMemFile.h"
 #include "platform/ui/WinMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,7 @@ bool key(KxGraphPanel& panel, char c)
 
 std::unique_ptr<KxGraphPanel> writtenAndRead(KxGraphPanel& panel)
 {
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&panel);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    CMemFile in(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&in, CArchive::load);
-    std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-    archive.Close();
-    auto* read = dynamic_cast<KxGraphPanel*>(object.get());
-    if (read)
-        object.release();
-    return std::unique_ptr<KxGraphPanel>(read);
+    return std::unique_ptr<KxGraphPanel>(wavemill_test::roundTrip(&panel));
 }
 
 } // namespace

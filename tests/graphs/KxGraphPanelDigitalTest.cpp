@@ -13,6 +13,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/ControlMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "tests/support/ImageCompare.h"
 
 #include <QImage>
@@ -300,19 +301,10 @@ TEST(KxGraphPanelDigital, ArchiveKeepsBandsAndAnOlderVersionLeavesThemOn)
 {
     KxGraphPanelDigital panel;
     panel.setBandPainter(false);
-    CMemFile file;
+    auto bytes = wavemill_test::writeToBytes(&panel);
     {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&panel);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    {
-        CMemFile in(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&in, CArchive::load);
-        std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-        archive.Close();
-        auto* read = dynamic_cast<KxGraphPanelDigital*>(object.get());
+        std::unique_ptr<KxGraphPanelDigital> object(wavemill_test::readFromBytes<KxGraphPanelDigital>(bytes));
+        auto* read = object.get();
         ASSERT_NE(read, nullptr);
         EXPECT_FALSE(read->isBandPainter());
     }

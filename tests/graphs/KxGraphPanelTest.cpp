@@ -8,6 +8,7 @@
 #include "platform/core/CMemFile.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/WinMessages.h"
+#include "tests/support/FrameworkTestSupport.h"
 #include "tests/support/ImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -287,18 +288,9 @@ TEST(KxGraphPanel, ArchiveKeepsSettingsAndCopyKeepsNoOverlay)
     panel.setToolTipEnabled(false);
     panel.setLegendMode(2);
     panel.xIntercept = 1.5;
-    CMemFile file;
-    {
-        CArchive out(&file, CArchive::store);
-        out.WriteObject(&panel);
-        out.Close();
-    }
-    auto bytes = file.Detach();
-    CMemFile in(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&in, CArchive::load);
-    std::unique_ptr<CObject> object(archive.ReadObject(nullptr));
-    archive.Close();
-    auto* read = dynamic_cast<KxGraphPanel*>(object.get());
+    auto bytes = wavemill_test::writeToBytes(&panel);
+    std::unique_ptr<KxGraphPanel> object(wavemill_test::readFromBytes<KxGraphPanel>(bytes));
+    auto* read = object.get();
     ASSERT_NE(read, nullptr);
     double min = 0, max = 0;
     read->getXRange(min, max);
