@@ -592,10 +592,8 @@ void KxGraphFrame::panDisplay(double step)
     setPanControl(pos, width);
 }
 
-void KxGraphFrame::resetZoomX()
+void KxGraphFrame::showXSpan(double lo, double hi)
 {
-    double lo = 0, hi = 0;
-    findXExtents(lo, hi);
     KxGraphAxis* shared = axis();
     if (!shared || !std::isfinite(lo) || !std::isfinite(hi))
         return;
@@ -609,21 +607,18 @@ void KxGraphFrame::resetZoomX()
     invalidate(true);
 }
 
+void KxGraphFrame::resetZoomX()
+{
+    double lo = 0, hi = 0;
+    findXExtents(lo, hi);
+    showXSpan(lo, hi);
+}
+
 void KxGraphFrame::resetZoomBoundedX()
 {
     double lo = 0, hi = 0;
     findXBounds(lo, hi);
-    KxGraphAxis* shared = axis();
-    if (!shared || !std::isfinite(lo) || !std::isfinite(hi))
-        return;
-    KxRange& range = shared->getRangeObject();
-    shared->setDataBounds(lo, hi);
-    range.setLimits(lo, hi);
-    range.computeGrid(true);
-    shared->updateStatusLabels();
-    shared->updateScrollbar(0.0, 1.0);
-    syncronizeRanges(nullptr);
-    invalidate(true);
+    showXSpan(lo, hi);
 }
 
 void KxGraphFrame::resetZoomY()
@@ -944,13 +939,9 @@ bool KxGraphFrame::appendDataToCurve(const double* y, long n, int index)
 bool KxGraphFrame::appendDataToCurve(const double* y, long n, const char* name)
 {
     KxGraphPanel* graph = getActiveGraph();
-    if (!graph || !name)
-        return false;
-    for (int i = 0; KxCurve* curve = graph->getCurve(i); ++i)
-        if (std::strcmp(curve->getName().GetString(), name) == 0)
-            return appendDataToCurve(y, n, i);
+    const int index = graph ? graph->findCurveIndex(name) : -1;
     // A name no curve has appends nothing (not to whichever curve is first).
-    return false;
+    return index >= 0 && appendDataToCurve(y, n, index);
 }
 
 bool KxGraphFrame::removeCurve(const char* name)

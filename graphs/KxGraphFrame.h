@@ -141,6 +141,9 @@ public:
     KxDataTransform* equation; // owned
 
 private:
+    // Bounds and limits of the shared axis to lo..hi, grid and scrollbar to
+    // match, every graph following; nothing for a span that is not finite.
+    void showXSpan(double lo, double hi);
     void initFrame(bool scrollable, bool overlay);
     KxGraphAxis* axis() const;
     KxContainer* graphClient() const;

@@ -401,16 +401,21 @@ KxCurve* KxGraphPanel::getCurve(int index) const
     return nullptr;
 }
 
-KxCurve* KxGraphPanel::findCurve(const char* curveName) const
+int KxGraphPanel::findCurveIndex(const char* curveName) const
 {
     if (!curveName)
-        return nullptr;
+        return -1;
+    int index = 0;
     for (KxComponent* child : children)
-        if (auto* curve = dynamic_cast<KxCurve*>(child))
+        if (auto* curve = dynamic_cast<KxCurve*>(child)) {
             if (std::strcmp(curve->getName().GetString(), curveName) == 0)
-                return curve;
-    return nullptr;
+                return index;
+            ++index;
+        }
+    return -1;
 }
+
+KxCurve* KxGraphPanel::findCurve(const char* curveName) const { return getCurve(findCurveIndex(curveName)); }
 
 KxCurve* KxGraphPanel::getActiveCurve() const
 {

@@ -116,6 +116,8 @@ public:
     int getCurveCount() const;
     KxCurve* getCurve(int index) const;
     KxCurve* findCurve(const char* curveName) const;
+    // The index (as getCurve counts) of the first curve named curveName, or -1.
+    int findCurveIndex(const char* curveName) const;
     KxCurve* getActiveCurve() const;
     int getActiveIndex() const { return activeIndex; }
     void removeAllCurves();

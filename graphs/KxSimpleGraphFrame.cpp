@@ -240,24 +240,16 @@ bool KxSimpleGraphFrame::appendDataToCurve(const double* data, long count, int i
 bool KxSimpleGraphFrame::appendDataToCurve(const double* data, long count, const char* name)
 {
     KxGraphPanel* graph = getActiveGraph();
-    if (!graph || !name)
-        return false;
-    for (int i = 0; KxCurve* curve = graph->getCurve(i); ++i)
-        if (std::strcmp(curve->getName().GetString(), name) == 0)
-            return appendDataToCurve(data, count, i);
+    const int index = graph ? graph->findCurveIndex(name) : -1;
     // A name no curve has appends nothing (not to whichever curve is first).
-    return false;
+    return index >= 0 && appendDataToCurve(data, count, index);
 }
 
 bool KxSimpleGraphFrame::removeCurve(const char* name)
 {
     KxGraphPanel* graph = getActiveGraph();
-    if (!graph || !name)
-        return false;
-    for (int i = 0; KxCurve* curve = graph->getCurve(i); ++i)
-        if (std::strcmp(curve->getName().GetString(), name) == 0)
-            return removeCurve(curve);
-    return false;
+    KxCurve* curve = graph ? graph->findCurve(name) : nullptr;
+    return curve && removeCurve(curve);
 }
 
 bool KxSimpleGraphFrame::removeCurve(KxCurve* curve)

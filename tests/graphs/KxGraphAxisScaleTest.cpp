@@ -1,43 +1,17 @@
 #include "graphs/KxGraphAxisScale.h"
 #include "graphs/KxGraphPanelZoom.h"
+#include "tests/graphs/GraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Calendar labels are local time; the expectations below are for UTC.
-class UtcScope
-{
-public:
-    UtcScope()
-    {
-        const char* tz = std::getenv("TZ");
-        hadTz = tz != nullptr;
-        if (hadTz)
-            saved = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    ~UtcScope()
-    {
-        if (hadTz)
-            setenv("TZ", saved.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadTz = false;
-    std::string saved;
-};
+using graphs_test::UtcScope;
 
 std::vector<std::string> labelsOf(const KxGraphAxisScale& scale, const KxGraphAxisScale::TickPlan& plan)
 {
