@@ -675,19 +675,15 @@ void KxBarGraphPanel::updateOffsetControl() { updateOffsetOverRecord(); }
 
 bool KxBarGraphPanel::processKeyEvent(KxEvent& e)
 {
-    if (e.kind == KxEvent::CHARACTER && (e.code == 'H' || e.code == 'h')) {
-        setMeasuringEnabled(!isMeasuringEnabled());
+    if (toggleMeasuringOnKey(e))
         return true;
-    }
     return KxGraphPanel::processKeyEvent(e);
 }
 
 bool KxBarGraphPanel::onCommand(KxEvent& e)
 {
-    if (e.action.isEmpty() && e.code == 103 && !e.source) {
-        setCrossHairEnabled(!crossHairEnabled);
+    if (toggleCrossHairOnCommand(e))
         return true;
-    }
     return KxGraphPanel::onCommand(e);
 }
 

@@ -253,16 +253,7 @@ bool KxGraphAxis::setDataBounds(double min, double max)
     return true;
 }
 
-KxGraphAxisScale KxGraphAxis::getScale() const
-{
-    KxGraphAxisScale scale;
-    range.getLimits(scale.minimum, scale.maximum);
-    scale.grid = range.getGrid();
-    scale.precision = range.getPrecision();
-    scale.time = range.getMode() == 1;
-    scale.timeUnit = range.getTimeUnit();
-    return scale;
-}
+KxGraphAxisScale KxGraphAxis::getScale() const { return KxGraphAxisScale::fromRange(range); }
 
 int KxGraphAxis::toLogicalX(double x) const { return getScale().toPixel(x, plotRect.Width()); }
 

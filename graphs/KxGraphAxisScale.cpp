@@ -3,6 +3,7 @@
 #include "foundation/KxDate.h"
 #include "foundation/KxDouble.h"
 #include "records/KxCoordinates.h"
+#include "records/KxRange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +17,17 @@ double spanOrOne(double span)
 }
 
 } // namespace
+
+KxGraphAxisScale KxGraphAxisScale::fromRange(const KxRange& range)
+{
+    KxGraphAxisScale scale;
+    range.getLimits(scale.minimum, scale.maximum);
+    scale.grid = range.getGrid();
+    scale.precision = range.getPrecision();
+    scale.time = range.getMode() == 1;
+    scale.timeUnit = range.getTimeUnit();
+    return scale;
+}
 
 int KxGraphAxisScale::toPixel(double x, int width) const
 {

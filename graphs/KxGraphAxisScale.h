@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class KxRange;
+
 // The numbers a horizontal scale is drawn from: the visible limits, the grid
 // step, the label decimals and, for a time scale (values in seconds), the
 // calendar unit of its grid. The time axis and the graph panels place their
@@ -17,6 +19,9 @@ struct WAVEMILL_EXPORT KxGraphAxisScale
     int precision = 2;  // label decimals
     bool time = false;  // values are seconds shown as dates
     int timeUnit = 0;   // 0 seconds, 1 minutes, 2 hours, 3 days, 4 months, 5 years
+
+    // The scale of a range: its limits, grid, precision, mode and time unit.
+    static KxGraphAxisScale fromRange(const KxRange& range);
 
     double span() const { return maximum - minimum; }
     // A time scale of at least a minute labels calendar values.

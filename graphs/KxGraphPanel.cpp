@@ -549,16 +549,7 @@ bool KxGraphPanel::setYRange(double min, double max)
     return true;
 }
 
-KxGraphAxisScale KxGraphPanel::getXScale() const
-{
-    KxGraphAxisScale scale;
-    xRange.getLimits(scale.minimum, scale.maximum);
-    scale.grid = xRange.getGrid();
-    scale.precision = xRange.getPrecision();
-    scale.time = xRange.getMode() == 1;
-    scale.timeUnit = xRange.getTimeUnit();
-    return scale;
-}
+KxGraphAxisScale KxGraphPanel::getXScale() const { return KxGraphAxisScale::fromRange(xRange); }
 
 int KxGraphPanel::toLogicalX(double x) const { return getXScale().toPixel(x, plotRect.Width()); }
 
@@ -1612,6 +1603,22 @@ void KxGraphPanel::lowerGraph()
 }
 
 // ---- keys, commands, mouse -------------------------------------------------------------------
+
+bool KxGraphPanel::toggleMeasuringOnKey(const KxEvent& e)
+{
+    if (e.kind != KxEvent::CHARACTER || (e.code != 'H' && e.code != 'h'))
+        return false;
+    setMeasuringEnabled(!isMeasuringEnabled());
+    return true;
+}
+
+bool KxGraphPanel::toggleCrossHairOnCommand(const KxEvent& e)
+{
+    if (!e.action.isEmpty() || e.code != 103 || e.source)
+        return false;
+    setCrossHairEnabled(!crossHairEnabled);
+    return true;
+}
 
 bool KxGraphPanel::processKeyEvent(KxEvent& e)
 {

@@ -333,6 +333,10 @@ protected:
     void paintBackdrop(KxGraphics& g, bool withTicks);
     // The trigger line and the enabled markers.
     void paintTriggerAndMarkers(KxGraphics& g) const;
+    // 'H' (either case) toggles measuring: true when e was that key.
+    bool toggleMeasuringOnKey(const KxEvent& e);
+    // Command 103 from no source toggles the cross hair: true when e was it.
+    bool toggleCrossHairOnCommand(const KxEvent& e);
     // What a repaint must draw again over the finished picture.
     void paintOverlays(KxGraphics& g) const;
     void paintCrossHair(KxGraphics& g) const;

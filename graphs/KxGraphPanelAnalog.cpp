@@ -465,10 +465,8 @@ void KxGraphPanelAnalog::paint(KxGraphics& g)
 
 bool KxGraphPanelAnalog::onCommand(KxEvent& e)
 {
-    if (e.action.isEmpty() && e.code == 103 && !e.source) {
-        setCrossHairEnabled(!isCrossHairEnabled());
+    if (toggleCrossHairOnCommand(e))
         return true;
-    }
     return KxGraphPanel::onCommand(e);
 }
 

@@ -554,10 +554,8 @@ void KxGraphPanelDigital::updateOffsetControl() { updateOffsetOverRecord(); }
 
 bool KxGraphPanelDigital::processKeyEvent(KxEvent& e)
 {
-    if (e.kind == KxEvent::CHARACTER && (e.code == 'H' || e.code == 'h')) {
-        setMeasuringEnabled(!isMeasuringEnabled());
+    if (toggleMeasuringOnKey(e))
         return true;
-    }
     return KxGraphPanel::processKeyEvent(e);
 }
 
@@ -566,10 +564,8 @@ bool KxGraphPanelDigital::onCommand(KxEvent& e)
     // A curve whose samples changed is indexed again on the next paint.
     if (auto* curve = dynamic_cast<KxCurve*>(e.source); curve && !e.action.isEmpty())
         forget(curve);
-    if (e.action.isEmpty() && e.code == 103 && !e.source) {
-        setCrossHairEnabled(!crossHairEnabled);
+    if (toggleCrossHairOnCommand(e))
         return true;
-    }
     return KxGraphPanel::onCommand(e);
 }
 
