@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +76,9 @@ void redraw(benchmark::State& state)
     application();
     const int n = int(state.range(0));
     const bool zoomed = state.range(1) != 0;
+    // 0: no cache (every redraw reduces), 1: the same view from the cache,
+    // 2: the cache with the view panned by 5 % of its width every iteration.
+    const int mode = int(state.range(2));
     Fixture& f = fixture(n);
     const KxRecordProducer* shown = f.curve.getRecord();
     double first, last;
@@ -89,13 +93,26 @@ void redraw(benchmark::State& state)
     KxGraphics g(&dc, false);
     KxCurve::WavePainter painter(shown, 0x800000, KxCurve::LINE, 1);
     painter.mapCoords(xMin, xMax, shown->getMinValue(0, -1), shown->getMaxValue(0, -1));
+    const double yMin = shown->getMinValue(0, -1), yMax = shown->getMaxValue(0, -1);
+    painter.mapCoords(xMin, xMax, yMin, yMax);
     painter.paint(g, CRect(0, 0, kWidth, kHeight)); // builds the pyramid once
+    KxCurve::Reduction cache;
+    if (mode != 0)
+        painter.setReduction(&cache);
+    const double shift = (xMax - xMin) / 20.0;
+    int step = 0;
     for (auto _ : state) {
+        if (mode == 2) {
+            const double by = (step++ % 2) * shift;
+            painter.mapCoords(xMin + by, xMax + by, yMin, yMax);
+        }
         painter.paint(g, CRect(0, 0, kWidth, kHeight));
         benchmark::ClobberMemory();
     }
     dc.detachImage();
-    state.SetLabel(zoomed ? "zoomed to 1 %" : "zoomed out");
+    std::string label = zoomed ? "zoomed to 1 %" : "zoomed out";
+    label += mode == 0 ? ", no cache" : mode == 1 ? ", same view (cache hit)" : ", view change (cache miss)";
+    state.SetLabel(label);
 }
 
 // The reduction alone, without drawing.
@@ -137,8 +154,5 @@ void readEverySample(benchmark::State& state)
 BENCHMARK(readEverySample)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(reduce)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(redraw)
-    ->Args({1000000, 0})
-    ->Args({10000000, 0})
-    ->Args({1000000, 1})
-    ->Args({10000000, 1})
+    ->ArgsProduct({{1000000, 10000000}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);

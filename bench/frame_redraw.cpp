@@ -100,6 +100,32 @@ void BM_FrameRedraw(benchmark::State& state)
     state.counters["zoom_percent"] = double(state.range(0));
 }
 
+// The redraw after a view change: each iteration pans between two views a
+// twentieth of the span apart, so no curve finds its last reduction again.
+void BM_FrameRedrawViewChange(benchmark::State& state)
+{
+    Stack& s = stack();
+    const double span = (s.last - s.first) * double(state.range(0)) / 100.0;
+    const double middle = s.first + (s.last - s.first) / 2;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        const double shift = (step++ % 2) * span / 20.0;
+        s.frame->setXRange(middle - span / 2 + shift, middle + span / 2 + shift);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.attachImage(&image);
+        {
+            KxGraphics g(&dc, false);
+            s.frame->paintAll(g);
+        }
+        dc.detachImage();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["graphs"] = kGraphs;
+    state.counters["zoom_percent"] = double(state.range(0));
+}
+
 // One pass over the visible samples of every curve of the frame.
 void BM_ReadFloor(benchmark::State& state)
 {
@@ -161,7 +187,10 @@ void zooms(benchmark::internal::Benchmark* b)
     b->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// The same view each iteration (a marker move, a repaint after an overlay):
+// every curve draws its cached reduction.
 BENCHMARK(BM_FrameRedraw)->Apply(zooms);
+BENCHMARK(BM_FrameRedrawViewChange)->Apply(zooms);
 BENCHMARK(BM_ReadFloor)->Apply(zooms);
 
 } // namespace

@@ -63,8 +63,10 @@ void KxCurve::setProducer(KxRecordProducer* p)
     if (producer != nullptr)
         producer->removeObserver(this);
     producer = p;
-    if (p == nullptr)
+    if (p == nullptr) {
+        reduction.drop();
         return;
+    }
     p->addObserver(this);
     channel = p->getTraceIndex();
     recordUpdate();
@@ -72,6 +74,7 @@ void KxCurve::setProducer(KxRecordProducer* p)
 
 void KxCurve::recordUpdate()
 {
+    reduction.drop();
     if (auto* record = dynamic_cast<KxRecord*>(producer)) {
         record->selectTrace(channel);
         setText(record->getTraceName());
@@ -320,6 +323,7 @@ void KxCurve::drawWaveform(KxGraphics& g, const CRect& rect, int first, int last
     record->getLimits(x0, x1);
     painter.mapCoords(x0, x1, record->getMinValue(0, -1), record->getMaxValue(0, -1));
     painter.setIndexLimits(first, last);
+    painter.setReduction(&reduction);
     painter.paint(g, area);
 }
 

@@ -8,7 +8,10 @@
 #include "records/KxRecordObserver.h"
 #include "records/KxRecordProducer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // What a curve asks of the component that holds it (a graph panel, a curve
 // list): whether it colours its curves itself and whether it shows them as
@@ -31,6 +34,49 @@ class WAVEMILL_EXPORT KxCurve : public KxLabel, public KxRecordObserver
 public:
     enum RenderStyle { LINE = 0, POINT = 1, AREA = 2, LINE_POINT = 3 };
 
+    class WavePainter;
+
+    // The device points of the view a curve was last drawn in: its samples
+    // reduced to a few points per pixel column and mapped to the rectangle. A
+    // redraw of the same view (a marker move, a repaint after an overlay) only
+    // strokes them again. The key holds everything the points depend on (the
+    // samples and their count, the index span, the column and row mappings,
+    // the state of the trace's min/max pyramid); drop() forgets them when the
+    // samples change. One view is kept, so the memory is a few points per column.
+    class WAVEMILL_EXPORT Reduction
+    {
+    public:
+        void drop() { valid = false; }
+        bool isValid() const { return valid; }
+        // How often the points were computed afresh (not taken from the cache).
+        int getBuildCount() const { return builds; }
+        std::size_t getMemoryBytes() const { return points.capacity() * sizeof(Point); }
+
+    private:
+        friend class WavePainter;
+        struct Point
+        {
+            double x, y; // device positions; x NaN ends a run
+        };
+        struct Key
+        {
+            const void* producer = nullptr;
+            const double* x = nullptr;
+            const double* y = nullptr;
+            int count = 0, first = 0, last = 0;
+            double xMin = 0.0, sx = 0.0, yMin = 0.0, sy = 0.0, scale = 0.0, offset = 0.0;
+            int left = 0, top = 0, height = 0;
+            bool decimation = true;
+            std::uint64_t pyramid = 0;
+            int covered = 0;
+            bool operator==(const Key&) const = default;
+        };
+        Key key;
+        std::vector<Point> points;
+        bool valid = false;
+        int builds = 0;
+    };
+
     // Draws samples firstIndex ... lastIndex - 1 of a producer's selected trace
     // into a rectangle mapped to xMin ... xMax and yMin ... yMax. Whatever the
     // number of samples, the device gets at most a few points per pixel column
@@ -52,6 +98,9 @@ public:
 
         // Off: every sample reaches the device (for checking the reduction).
         void setDecimation(bool on) { decimation = on; }
+        // Where the painter keeps the points of the view it draws and finds
+        // them again when the view is unchanged (not owned; null: none).
+        void setReduction(Reduction* cache) { reduction = cache; }
 
         const KxRecordProducer* producer;
         COLORREF color;
@@ -63,6 +112,7 @@ public:
 
     private:
         bool decimation = true;
+        Reduction* reduction = nullptr;
     };
 
     KxCurve();
@@ -163,6 +213,10 @@ public:
 
     static int getCurveCount() { return iCount; }
 
+    // The points of the view the curve was last drawn in, dropped whenever the
+    // curve takes its samples again (recordUpdate, recordReset).
+    Reduction& getReduction() const { return reduction; }
+
     // ---- fields, in the documented order -------------------------------------------------
     KxRecordProducer* producer = nullptr;      // observed, not owned
     std::unique_ptr<KxRecord> displayRecord;   // the display copy
@@ -182,6 +236,8 @@ public:
     double xOffset = 0.0;
     double yOffset = 0.0;
     int channel = 0;
+
+    mutable Reduction reduction;
 
     static int iCount;
     static const char* const szColorNames[6];

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -180,20 +181,62 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
         return double(rect.top) + h - double(KxCoordinates::round((offset + scale * raw - yMin) * sy));
     };
 
-    // The points that reach the device: every sample, or a few per column.
-    std::vector<KxDecimatedPoint> points;
-    if (decimation) {
-        const KxMinMaxPyramid* pyramid = nullptr;
+    // The points that reach the device: every sample, or a few per column,
+    // taken from the cache when the view is the one it holds.
+    const KxMinMaxPyramid* pyramid = nullptr;
+    if (decimation)
         if (const auto* record = dynamic_cast<const KxRecord*>(producer)) {
             const KxRecord::Trace* trace = record->getTrace(record->getTraceIndex());
             if (trace != nullptr && trace->data() == y && trace->size() >= last)
                 pyramid = &trace->getPyramid();
         }
-        KxColumnDecimator::decimate(x, y, first, last, columns, pyramid, points);
-    } else {
-        points.reserve(size_t(last - first));
-        for (int i = first; i < last; ++i)
-            points.push_back({x[i], std::isfinite(y[i]) ? y[i] : std::numeric_limits<double>::quiet_NaN()});
+    using Point = Reduction::Point;
+    Reduction::Key key;
+    key.producer = producer;
+    key.x = x;
+    key.y = y;
+    key.count = n;
+    key.first = first;
+    key.last = last;
+    key.xMin = columns.xMin;
+    key.sx = columns.sx;
+    key.yMin = yMin;
+    key.sy = sy;
+    key.scale = scale;
+    key.offset = offset;
+    key.left = rect.left;
+    key.top = rect.top;
+    key.height = rect.Height();
+    key.decimation = decimation;
+    key.pyramid = pyramid != nullptr ? pyramid->getSerial() : 0;
+    key.covered = pyramid != nullptr ? pyramid->getCoveredCount() : 0;
+    std::vector<Point> local;
+    std::vector<Point>& mapped = reduction != nullptr ? reduction->points : local;
+    if (reduction == nullptr || !reduction->valid || !(reduction->key == key)) {
+        if (reduction != nullptr) {
+            reduction->valid = false;
+            ++reduction->builds;
+        }
+        std::vector<KxDecimatedPoint> points;
+        if (decimation) {
+            KxColumnDecimator::decimate(x, y, first, last, columns, pyramid, points);
+        } else {
+            points.reserve(size_t(last - first));
+            for (int i = first; i < last; ++i)
+                points.push_back({x[i], std::isfinite(y[i]) ? y[i] : std::numeric_limits<double>::quiet_NaN()});
+        }
+        mapped.clear();
+        mapped.reserve(points.size());
+        for (const KxDecimatedPoint& p : points) {
+            if (std::isnan(p.y))
+                mapped.push_back({std::numeric_limits<double>::quiet_NaN(), 0.0});
+            else
+                mapped.push_back({double(rect.left) + double(columns.column(p.x)), row(p.y)});
+        }
+        if (reduction != nullptr) {
+            reduction->key = key;
+            reduction->valid = true;
+        }
     }
 
     // 6. The pen (and brush) of the trace.
@@ -238,12 +281,13 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
                 square(p);
         run.clear();
     };
-    for (const KxDecimatedPoint& p : points) {
-        if (std::isnan(p.y)) {
+    run.reserve(mapped.size());
+    for (const Point& p : mapped) {
+        if (std::isnan(p.x)) {
             drawRun();
             continue;
         }
-        run.push_back({double(rect.left) + double(columns.column(p.x)), row(p.y)});
+        run.push_back({p.x, p.y});
     }
     drawRun();
 }

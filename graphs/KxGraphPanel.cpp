@@ -1205,6 +1205,7 @@ void KxGraphPanel::drawCurves(KxGraphics& g) const
             colour = 0xFFFFFF;
         KxCurve::WavePainter painter(record, colour, curve->getRenderStyle(), curve->getLineWidth());
         painter.mapCoords(xmin, xmax, ymin, ymax);
+        painter.setReduction(&curve->getReduction());
         painter.paint(plot, plotRect);
     }
 }

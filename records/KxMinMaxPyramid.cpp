@@ -1,6 +1,7 @@
 #include "records/KxMinMaxPyramid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -37,11 +38,18 @@ struct Extremes
 
 } // namespace
 
+std::uint64_t KxMinMaxPyramid::nextSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void KxMinMaxPyramid::clear()
 {
     levels.clear();
     nonFinite.clear();
     covered = 0;
+    serial = nextSerial();
 }
 
 void KxMinMaxPyramid::update(const double* samples, int count)

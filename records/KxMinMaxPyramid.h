@@ -2,6 +2,7 @@
 #include "platform/core/WavemillExport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     void update(const double* samples, int count);
     void clear();
     int getCoveredCount() const { return covered; }
+    // Differs between any two pyramids and after every clear() or rebuild, so
+    // that with getCoveredCount() it tells whether what was read from a
+    // pyramid still holds.
+    std::uint64_t getSerial() const { return serial; }
 
     // The smallest and largest finite sample of [first, end), which must lie
     // within the covered samples; false (lo, hi untouched) when there is none.
@@ -47,4 +52,7 @@ private:
     // Half-open index runs of non-finite samples, ascending and disjoint.
     std::vector<std::pair<int, int>> nonFinite;
     int covered = 0;
+    std::uint64_t serial = nextSerial();
+
+    static std::uint64_t nextSerial();
 };
