@@ -50,7 +50,11 @@ public:
         bool isValid() const { return valid; }
         // How often the points were computed afresh (not taken from the cache).
         int getBuildCount() const { return builds; }
-        std::size_t getMemoryBytes() const { return points.capacity() * sizeof(Point); }
+        std::size_t getMemoryBytes() const
+        {
+            return points.capacity() * sizeof(Point) + strokes.capacity() * sizeof(::POINT) +
+                   strokeSizes.capacity() * sizeof(int);
+        }
 
     private:
         friend class WavePainter;
@@ -65,7 +69,7 @@ public:
             const double* y = nullptr;
             int count = 0, first = 0, last = 0;
             double xMin = 0.0, sx = 0.0, yMin = 0.0, sy = 0.0, scale = 0.0, offset = 0.0;
-            int left = 0, top = 0, height = 0;
+            int left = 0, top = 0, right = 0, bottom = 0;
             bool decimation = true;
             std::uint64_t pyramid = 0;
             int covered = 0;
@@ -73,6 +77,10 @@ public:
         };
         Key key;
         std::vector<Point> points;
+        // The polylines of a plain line drawing of the points.
+        std::vector<::POINT> strokes;
+        std::vector<int> strokeSizes;
+        bool stroked = false;
         bool valid = false;
         int builds = 0;
     };

@@ -63,8 +63,9 @@ struct PixelPoint
 POINT toPoint(double x, double y) { return POINT{KxCoordinates::truncate(x), KxCoordinates::truncate(y)}; }
 
 // Strokes one run of points as lines, its end point included, clipping what
-// lies far outside the box.
-void strokeRun(CDC* dc, const Box& box, const std::vector<PixelPoint>& run, std::vector<POINT>& poly)
+// lies far outside the box: hands each polyline to emit.
+template <typename Emit>
+void strokeRun(const Emit& emit, const Box& box, const std::vector<PixelPoint>& run, std::vector<POINT>& poly)
 {
     poly.clear();
     auto flush = [&](bool endPoint) {
@@ -76,7 +77,7 @@ void strokeRun(CDC* dc, const Box& box, const std::vector<PixelPoint>& run, std:
             poly.push_back(POINT{poly.back().x + 1, poly.back().y});
         }
         if (poly.size() >= 2)
-            dc->Polyline(poly.data(), int(poly.size()));
+            emit(poly);
         poly.clear();
     };
     auto add = [&](const POINT& p) {
@@ -206,7 +207,8 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
     key.offset = offset;
     key.left = rect.left;
     key.top = rect.top;
-    key.height = rect.Height();
+    key.right = rect.right;
+    key.bottom = rect.bottom;
     key.decimation = decimation;
     key.pyramid = pyramid != nullptr ? pyramid->getSerial() : 0;
     key.covered = pyramid != nullptr ? pyramid->getCoveredCount() : 0;
@@ -215,6 +217,9 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
     if (reduction == nullptr || !reduction->valid || !(reduction->key == key)) {
         if (reduction != nullptr) {
             reduction->valid = false;
+            reduction->strokes.clear();
+            reduction->strokeSizes.clear();
+            reduction->stroked = false;
             ++reduction->builds;
         }
         std::vector<KxDecimatedPoint> points;
@@ -247,6 +252,7 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
 
     std::vector<PixelPoint> run;
     std::vector<::POINT> poly;
+    auto polyline = [dc](const std::vector<::POINT>& line) { dc->Polyline(line.data(), int(line.size())); };
     auto square = [&](const PixelPoint& p) {
         if (p.x >= clip.left && p.x < clip.right && p.y >= clip.top && p.y < clip.bottom) {
             const int px = int(p.x), py = int(p.y);
@@ -257,7 +263,7 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
         if (run.empty())
             return;
         if (style == LINE || style == LINE_POINT) {
-            strokeRun(dc, box, run, poly);
+            strokeRun(polyline, box, run, poly);
         } else if (style == AREA) {
             // The area between the run and the zero line, then its outline.
             std::vector<::POINT> polygon;
@@ -273,7 +279,7 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
             for (size_t k = 1; k < run.size(); ++k)
                 if (run[k].x == run[k - 1].x) {
                     const std::vector<PixelPoint> column = {run[k - 1], run[k]};
-                    strokeRun(dc, box, column, poly);
+                    strokeRun(polyline, box, column, poly);
                 }
         }
         if (style == POINT || style == LINE_POINT)
@@ -281,6 +287,33 @@ void KxCurve::WavePainter::paint(KxGraphics& g, const CRect& rect) const
                 square(p);
         run.clear();
     };
+    if (style == LINE && reduction != nullptr) {
+        // Plain lines: the polylines themselves are kept with the points.
+        if (!reduction->stroked) {
+            auto keep = [this](const std::vector<::POINT>& line) {
+                reduction->strokes.insert(reduction->strokes.end(), line.begin(), line.end());
+                reduction->strokeSizes.push_back(int(line.size()));
+            };
+            for (const Point& p : mapped) {
+                if (std::isnan(p.x)) {
+                    if (!run.empty())
+                        strokeRun(keep, box, run, poly);
+                    run.clear();
+                    continue;
+                }
+                run.push_back({p.x, p.y});
+            }
+            if (!run.empty())
+                strokeRun(keep, box, run, poly);
+            reduction->stroked = true;
+        }
+        const ::POINT* line = reduction->strokes.data();
+        for (const int size : reduction->strokeSizes) {
+            dc->Polyline(line, size);
+            line += size;
+        }
+        return;
+    }
     run.reserve(mapped.size());
     for (const Point& p : mapped) {
         if (std::isnan(p.x)) {

@@ -149,7 +149,7 @@ TEST(KxCurveReduction, OneViewIsKept)
     }
     EXPECT_EQ(cache.getBuildCount(), 41);
     // Some points per column of the 400-pixel rectangle, not one set per view.
-    EXPECT_LE(cache.getMemoryBytes(), std::max<std::size_t>(first, 6 * 402 * 16));
+    EXPECT_LE(cache.getMemoryBytes(), std::max<std::size_t>(first, 6 * 402 * 32));
 }
 
 } // namespace
