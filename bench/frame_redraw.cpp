@@ -80,11 +80,24 @@ void zoomTo(Stack& s, double percent)
     s.frame->layoutAll();
 }
 
+// The reductions the frame's curves have computed so far: the counter
+// "reductions" shows per redraw how many curves reduced afresh.
+double reductions(Stack& s)
+{
+    KxVector<KxCurve> curves;
+    s.frame->getCurveList(curves);
+    double built = 0;
+    for (KxCurve* curve : curves)
+        built += curve->getReduction().getBuildCount();
+    return built;
+}
+
 void BM_FrameRedraw(benchmark::State& state)
 {
     Stack& s = stack();
     zoomTo(s, double(state.range(0)));
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const double builtBefore = reductions(s);
     for (auto _ : state) {
         image.fill(Qt::white);
         CDC dc;
@@ -98,6 +111,7 @@ void BM_FrameRedraw(benchmark::State& state)
     }
     state.counters["graphs"] = kGraphs;
     state.counters["zoom_percent"] = double(state.range(0));
+    state.counters["reductions"] = benchmark::Counter(reductions(s) - builtBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The redraw after a view change: each iteration pans between two views a
@@ -108,6 +122,7 @@ void BM_FrameRedrawViewChange(benchmark::State& state)
     const double span = (s.last - s.first) * double(state.range(0)) / 100.0;
     const double middle = s.first + (s.last - s.first) / 2;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const double builtBefore = reductions(s);
     int step = 0;
     for (auto _ : state) {
         const double shift = (step++ % 2) * span / 20.0;
@@ -124,6 +139,7 @@ void BM_FrameRedrawViewChange(benchmark::State& state)
     }
     state.counters["graphs"] = kGraphs;
     state.counters["zoom_percent"] = double(state.range(0));
+    state.counters["reductions"] = benchmark::Counter(reductions(s) - builtBefore, benchmark::Counter::kAvgIterations);
 }
 
 // One pass over the visible samples of every curve of the frame.
