@@ -347,28 +347,26 @@ void KxGraphFrame::activateAfterRemoval(int oldIndex)
     setActiveGraph(graphs.elementAt(std::max(oldIndex, 0) % graphs.size()));
 }
 
-void KxGraphFrame::enableUserOperations(bool on)
+void KxGraphFrame::setOpModeOfGraphs(int mode)
 {
-    if (!on)
-        return;
     KxVector<KxGraphPanel> graphs;
     getGraphList(graphs);
     for (KxGraphPanel* graph : graphs) {
-        graph->setOpMode(1);
+        graph->setOpMode(mode);
         graph->updateMarkerLabels();
     }
 }
 
+void KxGraphFrame::enableUserOperations(bool on)
+{
+    if (on)
+        setOpModeOfGraphs(1);
+}
+
 void KxGraphFrame::enableDefaultOperations(bool on)
 {
-    if (!on)
-        return;
-    KxVector<KxGraphPanel> graphs;
-    getGraphList(graphs);
-    for (KxGraphPanel* graph : graphs) {
-        graph->setOpMode(0);
-        graph->updateMarkerLabels();
-    }
+    if (on)
+        setOpModeOfGraphs(0);
 }
 
 void KxGraphFrame::enableManualPrecision(bool on)

@@ -141,6 +141,8 @@ public:
     KxDataTransform* equation; // owned
 
 private:
+    // Every graph to operation mode mode, its marker labels updated.
+    void setOpModeOfGraphs(int mode);
     // Bounds and limits of the shared axis to lo..hi, grid and scrollbar to
     // match, every graph following; nothing for a span that is not finite.
     void showXSpan(double lo, double hi);
