@@ -1,14 +1,11 @@
 #include "records/KxColumnDecimator.h"
 
-#include "records/KxCoordinates.h"
 #include "records/KxMinMaxPyramid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-int KxColumnMapping::column(double x) const { return KxCoordinates::round((x - xMin) * sx); }
 
 namespace {
 

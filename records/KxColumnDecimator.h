@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/WavemillExport.h"
+#include "records/KxCoordinates.h"
 
 #include <vector>
 
@@ -12,7 +13,8 @@ struct WAVEMILL_EXPORT KxColumnMapping
     double xMin = 0.0;
     double sx = 1.0; // pixels per domain unit
 
-    int column(double x) const;
+    // Inline: the reduction and the drawing call it for every point.
+    int column(double x) const { return KxCoordinates::round((x - xMin) * sx); }
 };
 
 // One point of a reduced trace: a domain value and a raw sample value. A point
