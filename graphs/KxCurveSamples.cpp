@@ -71,6 +71,9 @@ bool appendSamples(KxCurve& curve, const double* y, long n)
     record->selectTrace(0);
     record->setTraceOffset(0, 0.0);
     record->setTraceScale(0, 1.0);
+    // Other observers of the record learn of the rows; the pyramids stay and
+    // extend themselves over them.
+    record->samplesAppended(&curve);
     if (displayInStep)
         curve.actionEvent("update");
     else

@@ -391,3 +391,29 @@ TEST(KxSimpleGraphFrame, WrittenAndReadBackWithItsGraphAndCurves)
     KxGraphPanelDigital second;
     EXPECT_FALSE(read->canContain(&second)) << "still one graph at most";
 }
+
+TEST(KxSimpleGraphFrame, AppendTellsTheRecordsOtherObservers)
+{
+    struct Watcher : KxRecordObserver {
+        int updates = 0;
+        void setProducer(KxRecordProducer*) override {}
+        void recordUpdate() override { ++updates; }
+        void recordRefresh() const override {}
+        void recordReset() override {}
+        void setId(int) override {}
+        int getId() const override { return 0; }
+        KxString toObserverString() override { return KxString(); }
+    };
+    Frame f;
+    const double three[] = {1, 2, 3};
+    const double two[] = {7, 8};
+    KxCurve* curve = f.frame->insertCurve(three, 3, 0.0, 1.0, "a");
+    ASSERT_NE(curve, nullptr);
+    KxRecordProducer* record = curve->getSourceRecord();
+    ASSERT_NE(record, nullptr);
+    Watcher watcher;
+    record->addObserver(&watcher);
+    EXPECT_TRUE(f.frame->appendDataToCurve(two, 2, "a"));
+    EXPECT_EQ(watcher.updates, 1);
+    record->removeObserver(&watcher);
+}
