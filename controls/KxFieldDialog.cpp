@@ -1,6 +1,8 @@
 #include "controls/KxFieldDialog.h"
 
 #include "foundation/KxDouble.h"
+#include "platform/gdi/CDC.h"
+#include "platform/ui/CColorDialog.h"
 #include "platform/ui/CMessageBox.h"
 
 #include <charconv>
@@ -144,4 +146,26 @@ bool KxFieldDialog::readText(int id, CString& text) const
     if (isFieldChanged(id))
         text = GetDlgItemText(id);
     return true;
+}
+
+void KxFieldDialog::attachColorSwatch(int swatchId, int changeId, COLORREF& colour)
+{
+    COLORREF* target = &colour;
+    SetCommandHandler(changeId, [this, target] {
+        CColorDialog chooser(*target, CC_RGBINIT, this);
+        if (chooser.DoModal() != IDOK)
+            return;
+        *target = chooser.GetColor();
+        Invalidate();
+    });
+    SetPaintHandler([this, swatchId, target](CDC* dc) {
+        CWnd* item = GetDlgItem(swatchId);
+        if (dc == nullptr || item == nullptr)
+            return;
+        CRect box;
+        item->GetWindowRect(&box);
+        ScreenToClient(&box);
+        dc->FillSolidRect(&box, *target);
+        dc->Draw3dRect(&box, 0x808080, 0xFFFFFF);
+    });
 }

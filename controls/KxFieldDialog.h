@@ -56,6 +56,9 @@ public:
 protected:
     // Shows the refusal; tells the user what to type.
     void refuseField(int id, const char* fieldName, const char* text);
+    // A colour swatch: item swatchId shows colour, and button changeId picks
+    // another through the colour dialog. colour must live as long as the dialog.
+    void attachColorSwatch(int swatchId, int changeId, COLORREF& colour);
 
 private:
     std::map<int, CString> shown;

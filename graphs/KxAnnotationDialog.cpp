@@ -1,8 +1,6 @@
 #include "graphs/KxAnnotationDialog.h"
 
 #include "graphs/KxAnnotation.h"
-#include "platform/gdi/CDC.h"
-#include "platform/ui/CColorDialog.h"
 
 #include <cmath>
 
@@ -16,30 +14,8 @@ BOOL KxAnnotationDialog::OnInitDialog()
     KxFieldDialog::OnInitDialog();
     SetWindowText("Annotation Properties");
     showInteger(WIDTH_FIELD, annotation.getAnnotationWidth());
-    SetCommandHandler(CHANGE_BUTTON, [this] { chooseColor(); });
-    SetPaintHandler([this](CDC* dc) { paintSwatch(dc); });
+    attachColorSwatch(SWATCH, CHANGE_BUTTON, swatch);
     return TRUE;
-}
-
-void KxAnnotationDialog::chooseColor()
-{
-    CColorDialog chooser(swatch, CC_RGBINIT, this);
-    if (chooser.DoModal() != IDOK)
-        return;
-    swatch = chooser.GetColor();
-    Invalidate();
-}
-
-void KxAnnotationDialog::paintSwatch(CDC* dc)
-{
-    CWnd* item = GetDlgItem(SWATCH);
-    if (dc == nullptr || item == nullptr)
-        return;
-    CRect box;
-    item->GetWindowRect(&box);
-    ScreenToClient(&box);
-    dc->FillSolidRect(&box, swatch);
-    dc->Draw3dRect(&box, 0x808080, 0xFFFFFF);
 }
 
 void KxAnnotationDialog::OnOK()

@@ -18,8 +18,6 @@ public:
     COLORREF getSwatchColor() const { return swatch; }
 
 private:
-    void chooseColor();
-    void paintSwatch(CDC* dc);
 
     KxAnnotation& annotation;
     COLORREF swatch;

@@ -1,8 +1,6 @@
 #include "graphs/KxCurveDialog.h"
 
 #include "graphs/KxCurve.h"
-#include "platform/gdi/CDC.h"
-#include "platform/ui/CColorDialog.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,30 +56,8 @@ BOOL KxCurveDialog::OnInitDialog()
         for (int id = LINE_BUTTON; id <= LINE_POINT_BUTTON; ++id)
             enable(id, false);
     }
-    SetCommandHandler(CHANGE_BUTTON, [this] { chooseColor(); });
-    SetPaintHandler([this](CDC* dc) { paintSwatch(dc); });
+    attachColorSwatch(SWATCH, CHANGE_BUTTON, swatch);
     return TRUE;
-}
-
-void KxCurveDialog::chooseColor()
-{
-    CColorDialog chooser(swatch, CC_RGBINIT, this);
-    if (chooser.DoModal() != IDOK)
-        return;
-    swatch = chooser.GetColor();
-    Invalidate();
-}
-
-void KxCurveDialog::paintSwatch(CDC* dc)
-{
-    CWnd* item = GetDlgItem(SWATCH);
-    if (dc == nullptr || item == nullptr)
-        return;
-    CRect box;
-    item->GetWindowRect(&box);
-    ScreenToClient(&box);
-    dc->FillSolidRect(&box, swatch);
-    dc->Draw3dRect(&box, 0x808080, 0xFFFFFF);
 }
 
 void KxCurveDialog::OnOK()

@@ -27,8 +27,6 @@ public:
     static KxString fixed3(double v);
 
 private:
-    void chooseColor();
-    void paintSwatch(CDC* dc);
 
     KxCurve& curve;
     COLORREF swatch;
