@@ -1,5 +1,7 @@
 #include "graphs/KxGraphFrame.h"
 
+#include "graphs/KxCurveChildren.h"
+
 #include "controls/KxHeaderDialog.h"
 #include "controls/KxLabel.h"
 #include "controls/KxScrollPane.h"
@@ -949,18 +951,7 @@ bool KxGraphFrame::removeCurve(const char* name)
     return curve && removeCurve(curve);
 }
 
-bool KxGraphFrame::removeCurve(KxCurve* curve)
-{
-    KxGraphPanel* graph = getActiveGraph();
-    if (!graph || !curve || !graph->isChild(curve))
-        return false;
-    // The curve is deleted, not cut: the user's component clipboard stays as
-    // it was.
-    graph->remove(curve);
-    delete curve;
-    graph->invalidate(true);
-    return true;
-}
+bool KxGraphFrame::removeCurve(KxCurve* curve) { return detail::deleteCurve(getActiveGraph(), curve); }
 
 bool KxGraphFrame::removeCurve(int index) { return removeCurve(curveOfActiveGraph(index)); }
 

@@ -1,5 +1,7 @@
 #include "graphs/KxGraphPanel.h"
 
+#include "graphs/KxCurveChildren.h"
+
 #include "foundation/KxDate.h"
 #include "foundation/KxDouble.h"
 #include "framework/KxCanvas.h"
@@ -375,31 +377,11 @@ int KxGraphPanel::getManualPrecision() const { return manualPrecision; }
 
 // ---- curves ------------------------------------------------------------------------------
 
-void KxGraphPanel::getCurveList(KxVector<KxCurve>& list) const
-{
-    for (KxComponent* child : children)
-        if (auto* curve = dynamic_cast<KxCurve*>(child))
-            list.addElement(curve);
-}
+void KxGraphPanel::getCurveList(KxVector<KxCurve>& list) const { detail::collectCurves(*this, list); }
 
-int KxGraphPanel::getCurveCount() const
-{
-    int count = 0;
-    for (KxComponent* child : children)
-        count += dynamic_cast<KxCurve*>(child) != nullptr;
-    return count;
-}
+int KxGraphPanel::getCurveCount() const { return detail::countCurves(*this); }
 
-KxCurve* KxGraphPanel::getCurve(int index) const
-{
-    if (index < 0)
-        return nullptr;
-    for (KxComponent* child : children)
-        if (auto* curve = dynamic_cast<KxCurve*>(child))
-            if (index-- == 0)
-                return curve;
-    return nullptr;
-}
+KxCurve* KxGraphPanel::getCurve(int index) const { return detail::curveAt(*this, index); }
 
 int KxGraphPanel::findCurveIndex(const char* curveName) const
 {

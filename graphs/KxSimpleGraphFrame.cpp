@@ -1,5 +1,7 @@
 #include "graphs/KxSimpleGraphFrame.h"
 
+#include "graphs/KxCurveChildren.h"
+
 #include "controls/KxLabel.h"
 #include "graphs/KxBarGraphPanel.h"
 #include "framework/KxEvent.h"
@@ -252,18 +254,7 @@ bool KxSimpleGraphFrame::removeCurve(const char* name)
     return curve && removeCurve(curve);
 }
 
-bool KxSimpleGraphFrame::removeCurve(KxCurve* curve)
-{
-    KxGraphPanel* graph = getActiveGraph();
-    if (!graph || !curve || !graph->isChild(curve))
-        return false;
-    // The curve is deleted, not cut: the user's component clipboard stays as
-    // it was.
-    graph->remove(curve);
-    delete curve;
-    graph->invalidate(true);
-    return true;
-}
+bool KxSimpleGraphFrame::removeCurve(KxCurve* curve) { return detail::deleteCurve(getActiveGraph(), curve); }
 
 bool KxSimpleGraphFrame::removeCurve(int index)
 {

@@ -1,5 +1,7 @@
 #include "plots/KxCurveListPanel.h"
 
+#include "graphs/KxCurveChildren.h"
+
 #include "framework/KxComponent.h"
 #include "layouts/KxFormLayout.h"
 
@@ -25,31 +27,11 @@ void KxCurveListPanel::create()
     setLayout(new KxFormLayout(0, 0));
 }
 
-void KxCurveListPanel::getCurves(KxVector<KxCurve>& list) const
-{
-    for (KxComponent* child : children)
-        if (auto* curve = dynamic_cast<KxCurve*>(child))
-            list.addElement(curve);
-}
+void KxCurveListPanel::getCurves(KxVector<KxCurve>& list) const { detail::collectCurves(*this, list); }
 
-int KxCurveListPanel::getCurveCount() const
-{
-    int count = 0;
-    for (KxComponent* child : children)
-        count += dynamic_cast<KxCurve*>(child) != nullptr;
-    return count;
-}
+int KxCurveListPanel::getCurveCount() const { return detail::countCurves(*this); }
 
-KxCurve* KxCurveListPanel::getCurveAt(int index) const
-{
-    if (index < 0)
-        return nullptr;
-    for (KxComponent* child : children)
-        if (auto* curve = dynamic_cast<KxCurve*>(child))
-            if (index-- == 0)
-                return curve;
-    return nullptr;
-}
+KxCurve* KxCurveListPanel::getCurveAt(int index) const { return detail::curveAt(*this, index); }
 
 int KxCurveListPanel::indexOfCurve(const KxCurve* curve) const
 {
