@@ -1,5 +1,7 @@
 #include "ExampleWindow.h"
 
+#include "../HostSupport.h"
+
 #include "ExampleComponents.h"
 #include "../ControlsShowcase.h"
 #include "../GraphShowcase.h"
@@ -210,14 +212,7 @@ void ExampleWindow::paste()
 
 void ExampleWindow::reportError(const QString& title, const QString& text)
 {
-    // On the terminal, in the status bar and in a message; the terminal and the
-    // status bar get one line.
-    const QString line = text.simplified();
-    std::fprintf(stderr, "wavemill_canvas_example: %s\n", line.toLocal8Bit().constData());
-    statusBar()->showMessage(line);
-    auto* error = new KxException(title.toUtf8().constData(), text.toUtf8().constData(), nullptr);
-    error->ReportError();
-    error->Delete();
+    host::reportError(*this, "wavemill_canvas_example", title, text);
 }
 
 bool ExampleWindow::openFile(const QString& path)

@@ -1,5 +1,7 @@
 #include "ViewerWindow.h"
 
+#include "../HostSupport.h"
+
 #include "foundation/KxException.h"
 #include "framework/KxApp.h"
 #include "framework/KxCanvas.h"
@@ -239,12 +241,7 @@ void ViewerWindow::buildMenus()
 
 void ViewerWindow::reportError(const QString& title, const QString& text)
 {
-    const QString line = text.simplified();
-    std::fprintf(stderr, "wavemill_viewer: %s\n", line.toLocal8Bit().constData());
-    statusBar()->showMessage(line);
-    auto* error = new KxException(title.toUtf8().constData(), text.toUtf8().constData(), nullptr);
-    error->ReportError();
-    error->Delete();
+    host::reportError(*this, "wavemill_viewer", title, text);
 }
 
 // ---- records ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // exits; the exit status is 0 only when all of it succeeded.
 #include "ViewerWindow.h"
 
+#include "../HostSupport.h"
 #include "framework/KxApp.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CModalDriver.h"
@@ -85,12 +86,6 @@ int parse(int argc, char** argv, Options& options)
     return 0;
 }
 
-bool hasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
 
 // The bundled record: beside the program when installed, else in the sources.
 QString sampleRecord()
@@ -108,26 +103,12 @@ int main(int argc, char** argv)
     Options options;
     if (int status = parse(argc, argv, options))
         return status < 0 ? 0 : status;
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!platform || !*platform) && (options.snapshot || !hasDisplay()))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    host::useOffscreenWithoutDisplay(options.snapshot != nullptr);
 
     QApplication qtApp(argc, argv);
-    const bool offscreen = QGuiApplication::platformName() == "offscreen" ||
-                           QGuiApplication::platformName() == "minimal";
+    const bool offscreen = host::isOffscreen();
     KxApp app("Wavemill record viewer");
-    // Off screen nobody can answer a dialog: they are printed and closed.
-    CFunctionModalDriver printer;
-    printer.onDialog = [](CDialog& dialog) {
-        std::printf("[dialog] %s\n", dialog.GetWindowText().GetString());
-    };
-    printer.onMessageBox = [](const MessageBoxRequest& request) {
-        std::printf("[message] %s: %s\n", request.caption.c_str(), request.text.c_str());
-        return int(IDOK);
-    };
-    std::unique_ptr<CModalDriverScope> quiet;
-    if (offscreen)
-        quiet = std::make_unique<CModalDriverScope>(printer);
+    host::DialogPrinter printer(offscreen, false);
 
     bool ok = true;
     ViewerWindow window;
